@@ -1,0 +1,22 @@
+# vx_add_test(NAME SOURCES a.cpp b.cpp LIBS vx_runtime ...)
+# One GoogleTest program per call, its cases registered with CTest one by one.
+# Tests run headless: SDL's dummy video driver with the software renderer, no audio device.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(VX_TEST_ENV
+  "SDL_VIDEODRIVER=dummy"
+  "SDL_RENDER_DRIVER=software"
+  "SDL_AUDIODRIVER=dummy"
+  "VX_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-output")
+
+function(vx_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${VX_TEST_ENV}" TIMEOUT 300)
+endfunction()
