@@ -20,3 +20,14 @@ function(vx_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VX_TEST_ENV}" TIMEOUT 300)
 endfunction()
+
+# vx_add_test_dir(PREFIX LIBS ...): every *Test.cpp in the calling folder becomes its own test
+# program <PREFIX>_<File>, so one broken file never stops the others from building.
+function(vx_add_test_dir prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  foreach(src IN LISTS test_sources)
+    get_filename_component(stem ${src} NAME_WE)
+    vx_add_test(${prefix}_${stem} SOURCES ${src} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
