@@ -1,0 +1,130 @@
+#include "analysis/MoveGen.h"
+
+#include "analysis/Tables.h"
+
+namespace vexaquz::analysis {
+
+namespace {
+
+// Adds a step when the target is empty (quiet moves wanted) or an enemy piece.
+inline void AddStep(const Position& pos, int from, int to, Color us, bool quiets, MoveList& list) {
+    const Piece target = pos.PieceOn(to);
+    if (target == NO_PIECE) {
+        if (quiets) list.Add(MakeMove(from, to));
+    } else if (ColorOf(target) != us) {
+        list.Add(MakeMove(from, to));
+    }
+}
+
+}  // namespace
+
+void GeneratePseudo(const Position& pos, GenType type, MoveList& list) {
+    const Tables& t = GetTables();
+    const Color us = pos.SideToMove();
+    const bool quiets = type == GenType::ALL;
+    for (SquareSet own = pos.Pieces(us); own;) {
+        const int from = PopFirst(own);
+        const Piece p = pos.PieceOn(from);
+        switch (TypeOf(p)) {
+            case KING:
+                for (int i = 0; i < t.kingCount[from]; ++i)
+                    AddStep(pos, from, t.king[from][i], us, quiets, list);
+                break;
+            case ADVISOR:
+                for (int i = 0; i < t.advisorCount[from]; ++i)
+                    AddStep(pos, from, t.advisor[from][i], us, quiets, list);
+                break;
+            case BISHOP:
+                for (int i = 0; i < t.bishopCount[from]; ++i) {
+                    const StepWithBlock& s = t.bishop[from][i];
+                    if (pos.PieceOn(s.block) == NO_PIECE) AddStep(pos, from, s.to, us, quiets, list);
+                }
+                break;
+            case KNIGHT:
+                for (int i = 0; i < t.knightCount[from]; ++i) {
+                    const StepWithBlock& s = t.knight[from][i];
+                    if (pos.PieceOn(s.block) == NO_PIECE) AddStep(pos, from, s.to, us, quiets, list);
+                }
+                break;
+            case PAWN:
+                for (int i = 0; i < t.pawnCount[us][from]; ++i)
+                    AddStep(pos, from, t.pawn[us][from][i], us, quiets, list);
+                break;
+            case ROOK:
+                for (int d = 0; d < 4; ++d) {
+                    const std::int8_t* ray = t.ray[from][d];
+                    for (int i = 0; i < t.rayLen[from][d]; ++i) {
+                        const Piece target = pos.PieceOn(ray[i]);
+                        if (target == NO_PIECE) {
+                            if (quiets) list.Add(MakeMove(from, ray[i]));
+                            continue;
+                        }
+                        if (ColorOf(target) != us) list.Add(MakeMove(from, ray[i]));
+                        break;
+                    }
+                }
+                break;
+            case CANNON:
+                for (int d = 0; d < 4; ++d) {
+                    const std::int8_t* ray = t.ray[from][d];
+                    const int len = t.rayLen[from][d];
+                    int i = 0;
+                    for (; i < len && pos.PieceOn(ray[i]) == NO_PIECE; ++i)
+                        if (quiets) list.Add(MakeMove(from, ray[i]));
+                    // ray[i] is the screen; the first piece behind it can be taken.
+                    for (++i; i < len; ++i) {
+                        const Piece target = pos.PieceOn(ray[i]);
+                        if (target == NO_PIECE) continue;
+                        if (ColorOf(target) != us) list.Add(MakeMove(from, ray[i]));
+                        break;
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void GenerateLegal(Position& pos, GenType type, MoveList& list) {
+    MoveList pseudo;
+    GeneratePseudo(pos, type, pseudo);
+    const bool inCheck = pos.InCheck();
+    for (Move m : pseudo)
+        if (pos.IsLegal(m, inCheck)) list.Add(m);
+}
+
+bool HasLegalMove(Position& pos) {
+    MoveList pseudo;
+    GeneratePseudo(pos, GenType::ALL, pseudo);
+    const bool inCheck = pos.InCheck();
+    for (Move m : pseudo)
+        if (pos.IsLegal(m, inCheck)) return true;
+    return false;
+}
+
+bool IsLegalMove(Position& pos, Move m) {
+    if (m == MOVE_NONE || FromSq(m) >= SQUARE_NB || ToSq(m) >= SQUARE_NB) return false;
+    MoveList pseudo;
+    GeneratePseudo(pos, GenType::ALL, pseudo);
+    for (Move p : pseudo)
+        if (p == m) return pos.IsLegal(m, pos.InCheck());
+    return false;
+}
+
+std::uint64_t Perft(Position& pos, int depth) {
+    if (depth <= 0) return 1;
+    MoveList list;
+    GenerateLegal(pos, GenType::ALL, list);
+    if (depth == 1) return std::uint64_t(list.size);
+    std::uint64_t nodes = 0;
+    StateInfo st;
+    for (Move m : list) {
+        pos.DoMove(m, st);
+        nodes += Perft(pos, depth - 1);
+        pos.UndoMove(m, st);
+    }
+    return nodes;
+}
+
+}  // namespace vexaquz::analysis
