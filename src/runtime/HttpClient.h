@@ -95,7 +95,8 @@ struct HttpClientOptions {
     std::string userAgent = "vexaquz/1.0";
     std::size_t maxResponseBytes = std::size_t{256} << 20;
     long maxRedirects = 8;
-    long maxConnectionsPerHost = 0;  // 0: libcurl's default
+    // Browser-like cap; a burst of new connections beyond a server's accept backlog stalls on SYN retries.
+    long maxConnectionsPerHost = 6;  // 0: no cap
 };
 
 class HttpClient {
