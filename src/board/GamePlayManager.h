@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardHooks.h"
+#include "board/ChessBase.h"
+#include "board/ChessKing.h"
+#include "board/ChessTypes.h"
+#include "board/SfsBoardFEN.h"
+#include "board/TableItem.h"
+
+namespace vexaquz {
+
+// What a rules-level move changed, so that it can be taken back exactly.
+struct BoardMoveRecord {
+    TableItem* from = nullptr;
+    TableItem* to = nullptr;
+    ChessBase* mover = nullptr;
+    ChessBase* captured = nullptr;
+    TableItem* moverItemLast = nullptr;
+    ChessBase* toChessLast = nullptr;
+    ChessBase* lastMove = nullptr;
+    ChessPlayer playerTurn = ChessPlayer::RED;
+};
+
+// The board controller's state and rules: the 90 points (row-major from the own side's
+// bottom-left), the [y][x] grid over them, the two piece pools, the two generals and the
+// turn. It owns points and pieces; pieces and points refer to each other by raw pointer.
+// Game-wide flags are statics (several parts read them); ResetStatics() gives tests a
+// fresh start. The constructor touches no static and registers nothing.
+// Presentation and the puzzle session attach through the hooks (view, puzzle).
+class GamePlayManager {
+public:
+    static constexpr int colMax = 9;
+    static constexpr int rowMax = 10;
+
+    static inline GamePlayType gameType = GamePlayType::CO_NGUA;
+    static inline ChessPlayer myPlayer = ChessPlayer::RED;
+    static inline int currentTurn = 0;
+    static inline bool isMyTurn = false;
+    static inline bool isGameRuning = false;
+    static inline bool isInitialized = false;
+    static void ResetStatics();
+
+    // The controller of the running screen, as wired by whoever created it (null if none).
+    static GamePlayManager* Instance() { return instance_; }
+    static void SetInstance(GamePlayManager* controller) { instance_ = controller; }
+
+    // Builds the points with the opening layout's kinds and the standard pools
+    // (per side: general, 2 advisors, 2 elephants, 2 horses, 2 chariots, 2 cannons,
+    // 5 soldiers face up; the same without the general face down).
+    GamePlayManager();
+    ~GamePlayManager();
+    GamePlayManager(const GamePlayManager&) = delete;
+    GamePlayManager& operator=(const GamePlayManager&) = delete;
+
+    std::vector<std::unique_ptr<TableItem>> tableItems;
+    std::array<std::array<TableItem*, colMax>, rowMax> gripTableItems{};
+    std::vector<std::unique_ptr<ChessBase>> chesses;
+    std::vector<std::unique_ptr<ChessBase>> chessUps;
+    ChessKing* chessKing = nullptr;       // own side's general of the current position
+    ChessKing* chessEnemyKing = nullptr;  // the other side's
+    ChessPlayer playerTurn = ChessPlayer::RED;
+    TableItem* itemLastSelected = nullptr;
+    ChessBase* chessLastMove = nullptr;
+    bool isPuzzleChess = false;
+
+    GamePlayView* view = nullptr;
+    PuzzleEndgameListener* puzzle = nullptr;
+
+    // The player setting that turns the general's check and pin scan on (and with it exact
+    // legality). The wiring connects it to the settings store; with no reader it is on.
+    void SetSuggestSetting(std::function<bool()> reader) { suggestSetting_ = std::move(reader); }
+    bool IsSuggestOn() const { return !suggestSetting_ || suggestSetting_(); }
+
+    TableItem* GetTableItem(int x, int y) const;
+    ChessBase* FindChess(ChessPlayer player, ChessType type, bool isNotUse) const;
+    ChessBase* FindChessUp(ChessPlayer player, ChessType type, bool isNotUse) const;
+    std::vector<ChessBase*> FindAllEnemyChess(ChessPlayer player) const;
+    std::vector<ChessBase*> FindAllTeammateChess(ChessPlayer player) const;
+
+    // Walks a column (row) from one end toward the other, both ends excluded, stopping at
+    // the board edge: the occupied points in walking order, the empty ones into itemEmpties.
+    std::vector<TableItem*> GetAllItemVertical(int x, int yFrom, int yTo,
+                                               std::vector<TableItem*>& itemEmpties) const;
+    std::vector<TableItem*> GetAllItemHorizontal(int y, int xFrom, int xTo,
+                                                 std::vector<TableItem*>& itemEmpties) const;
+    // The same into caller-owned lists (no allocation once they have grown).
+    void GetAllItemVertical(int x, int yFrom, int yTo, std::vector<TableItem*>& items,
+                            std::vector<TableItem*>& itemEmpties) const;
+    void GetAllItemHorizontal(int y, int xFrom, int xTo, std::vector<TableItem*>& items,
+                              std::vector<TableItem*>& itemEmpties) const;
+
+    // Scan for `king`, plus, for the own general in puzzle mode, check cue and the hand-over
+    // of a position without legal move to the puzzle session.
+    void CheckAttackKing(ChessKing& king);
+    // Whether some own piece can answer the check (itemAttack: the single checker's point).
+    bool HasChessCanHelp(ChessKing& king, TableItem* itemAttack);
+    void Checkmate();
+
+    // Headless placement of a parsed position (points in notation coordinates, no turning):
+    // clears the board, takes unused pieces from the pools, finds both generals, loads their
+    // lists and runs their scans; turn stamp 1, side to move from the record. A face-down
+    // record makes a face-down game. A position without a general of each side on the board
+    // is refused and nothing changes (error says why). Pieces whose pool is exhausted are
+    // dropped with a warning.
+    bool PlaceBoard(const SfsBoardFEN& board, std::string* error = nullptr);
+    // Every point and piece cleared.
+    void ClearBoard();
+
+    // The board state of a move, without presentation: occupant, capture (the captured piece
+    // leaves play and both generals' lists), side to move, new turn stamp, restrictions
+    // recomputed for both generals. No rule is tested here.
+    BoardMoveRecord ApplyMove(TableItem& from, TableItem& to);
+    // Takes back the move of `record` (the last one applied) and recomputes restrictions.
+    void RevertMove(const BoardMoveRecord& record);
+    // Unlock every piece, then the scan and check handling for both generals.
+    void RecomputeRestrictions();
+
+    // Debug invariant: grid, occupants and pieces agree. Used after mutations in tests.
+    bool IsOk(std::string* why = nullptr) const;
+
+private:
+    void PlaceDefaultKinds();
+    void CreatePools();
+    bool AnyTeammateCanMove(const ChessKing& king) const;
+
+    std::function<bool()> suggestSetting_;
+    static inline GamePlayManager* instance_ = nullptr;
+};
+
+}  // namespace vexaquz
