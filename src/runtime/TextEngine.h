@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/Texture.h"
+
+namespace vx {
+
+// How one run of text is set. Sizes are in output pixels.
+struct FontStyle {
+    std::string font = "default";  // a family registered with the text engine
+    int pixelSize = 16;
+    bool bold = false;
+    bool italic = false;
+
+    bool operator==(const FontStyle&) const = default;
+};
+
+struct FontMetrics {
+    float ascent = 0;      // baseline to top of the line, pixels
+    float descent = 0;     // baseline to bottom of the line, pixels (positive)
+    float lineHeight = 0;  // baseline to baseline, pixels
+};
+
+// A run of text rendered white on transparent (tint it when drawing); its top edge is the
+// line's top and `baseline` pixels below it lies the baseline.
+struct RenderedText {
+    std::shared_ptr<Texture> texture;
+    float width = 0;
+    float baseline = 0;
+};
+
+// Measures and renders UTF-8 text for TextNode. Implemented in src/platform with SDL2_ttf and a
+// per-glyph font fallback chain; results are cached by the implementation.
+class TextEngine {
+public:
+    virtual ~TextEngine() = default;
+    virtual FontMetrics Metrics(const FontStyle& style) = 0;
+    virtual float Measure(const FontStyle& style, std::string_view utf8) = 0;
+    virtual RenderedText Render(const FontStyle& style, std::string_view utf8) = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/Node.h"
+#include "runtime/RichText.h"
+#include "runtime/TextLayout.h"
+
+namespace vx {
+
+// UTF-8 text in the node's rectangle: rich-text tags (see ParseRichText) unless switched off,
+// wrapping at the rectangle's width when enabled, horizontal and vertical alignment. The font
+// size is in units; the text is set at the pixel size it covers on screen, so it stays sharp
+// under the stage's scaling. The layout is cached and redone only when the text, the style or
+// the on-screen scale changes.
+class TextNode : public Node {
+public:
+    explicit TextNode(std::string name = {}) : Node(std::move(name)) {}
+
+    void SetText(std::string utf8);
+    const std::string& Text() const { return text_; }
+    void SetFont(std::string family);
+    const std::string& Font() const { return font_; }
+    void SetFontSize(float units);
+    float FontSize() const { return fontSize_; }
+    void SetColor(Color c) { color_ = c; }
+    Color GetColor() const { return color_; }
+    void SetAlign(TextAlign a);
+    void SetVAlign(TextVAlign a) { valign_ = a; }
+    void SetWrap(bool wrap);
+    void SetRichText(bool rich);
+    void SetLineSpacing(float factor);
+
+    // Size the text takes, in units, at the current scale (wrapping at the rectangle's width
+    // when wrapping is on). Needs the node to be on a stage with a text engine; {0, 0} otherwise.
+    Vec2 PreferredSize() const;
+    // Lines of the last layout (0 before the first).
+    int LineCount() const { return layout_.lines; }
+
+    void Draw(DrawContext& ctx, const Affine& world, float opacity) const override;
+
+private:
+    const TextLayout& Layout(TextEngine& engine, float pixelScale, float widthUnits) const;
+    void Invalidate() { dirty_ = true; }
+
+    std::string text_;
+    std::string font_ = "default";
+    float fontSize_ = 32;
+    Color color_ = Color::White();
+    TextAlign align_ = TextAlign::Left;
+    TextVAlign valign_ = TextVAlign::Top;
+    bool wrap_ = false;
+    bool rich_ = true;
+    float lineSpacing_ = 1;
+
+    mutable std::vector<RichSpan> spans_;
+    mutable TextLayout layout_;
+    mutable bool dirty_ = true;
+    mutable float layoutScale_ = 0;
+    mutable float layoutWidth_ = -1;
+    mutable Color layoutColor_;
+};
+
+}  // namespace vx
