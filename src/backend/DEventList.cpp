@@ -1,0 +1,18 @@
+#include "backend/DEventList.h"
+
+#include "backend/ServerDate.h"
+
+namespace vexaquz {
+
+std::string DEventItem::GetTime() const {
+    auto show = [](const std::string& text) -> std::string {
+        auto at = ParseDateTime(text);
+        return at ? FormatShortDateTime(*at) : std::string();
+    };
+    std::string start = show(start_day);
+    std::string end = show(end_day);
+    if (!start.empty() && !end.empty()) return start + " - " + end;
+    return start.empty() ? end : start;
+}
+
+}  // namespace vexaquz
