@@ -142,8 +142,12 @@ bool AtomicFileWriter::Open(const std::filesystem::path& path, const FileWriteOp
     if (!dir.empty() && !EnsureDirectory(dir, &error_)) return false;
     // Same folder as the target so the rename never crosses file systems; hidden so listings skip it.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(g_tempCounter.fetch_add(1));
+        std::string name(".");
+        name.append(path.filename().string());
+        name.append(".tmp-");
+        name.append(std::to_string(::getpid()));
+        name.push_back('-');
+        name.append(std::to_string(g_tempCounter.fetch_add(1)));
         temp_ = dir / name;
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode);
         if (fd_ >= 0) return true;
