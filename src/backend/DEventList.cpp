@@ -4,6 +4,12 @@
 
 namespace vexaquz {
 
+vx::JsonResult<DEventList> DEventList::FromAnswer(std::string_view data) {
+    auto events = vx::ParseRecord<std::vector<DEventItem>>(data);
+    if (!events) return {std::nullopt, std::move(events.error)};
+    return {DEventList{std::move(*events)}, {}};
+}
+
 std::string DEventItem::GetTime() const {
     auto show = [](const std::string& text) -> std::string {
         auto at = ParseDateTime(text);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/JsonRecord.h"
@@ -31,6 +32,9 @@ VX_JSON_RECORD(DEventItem, id_even_config, even_name, item, gold, status, type, 
 // The events list; "eventList" answers with a bare array, wrapped into this record.
 struct DEventList {
     std::vector<DEventItem> events;
+
+    // The "eventList" payload (a JSON array of events) wrapped into a list.
+    static vx::JsonResult<DEventList> FromAnswer(std::string_view data);
 };
 
 VX_JSON_RECORD(DEventList, events)

@@ -7,6 +7,7 @@
 #include "common/NxTranslator.h"
 #include "runtime/DataFolder.h"
 #include "runtime/Log.h"
+#include "runtime/MainLoop.h"
 #include "runtime/Preferences.h"
 
 namespace vexaquz {
@@ -104,6 +105,11 @@ DatabaseManager* DatabaseManager::Instance() {
 void DatabaseManager::Start() {
     OnMusicOnChanged.Emit(_setting.musicOn);
     OnSoundOnChanged.Emit(_setting.soundOn);
+}
+
+void DatabaseManager::FollowLifecycle(vx::MainLoop& loop) {
+    pauseConnection_ = loop.onPause.Connect([this] { SaveLocalData(); });
+    quitConnection_ = loop.onQuit.Connect([this] { SaveLocalData(); });
 }
 
 vx::Connection DatabaseManager::AddListener(std::function<void(const DUserInfoShort&)> action) {

@@ -25,6 +25,7 @@
 
 namespace vx {
 class DataFolder;
+class MainLoop;
 class Preferences;
 }  // namespace vx
 
@@ -89,6 +90,8 @@ public:
 
     // Hands musicOn and soundOn to the audio listeners; call once the audio is wired.
     void Start();
+    // Saves the local data whenever the app is paused and when it quits.
+    void FollowLifecycle(vx::MainLoop& loop);
 
     // --- Events ---
     vx::Signal<const DUserInfoShort&> OnUserUpdateEvent;
@@ -195,6 +198,8 @@ private:
 
     Services services_;
     std::optional<PasswordCipher::Key> passwordKey_;
+    vx::Connection pauseConnection_;
+    vx::Connection quitConnection_;
 };
 
 }  // namespace vexaquz

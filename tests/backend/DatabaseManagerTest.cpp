@@ -8,7 +8,9 @@
 #include "backend/DatabaseManager.h"
 #include "common/NxTranslator.h"
 #include "runtime/DataFolder.h"
+#include "runtime/MainLoop.h"
 #include "runtime/Preferences.h"
+#include "runtime/VirtualClock.h"
 
 namespace vexaquz {
 namespace {
@@ -315,6 +317,28 @@ TEST_F(StoreTest, EventListDropsClaimedFirstPurchase) {
     ASSERT_EQ(store_->_events.events.size(), 3u);
     for (const auto& e : store_->_events.events)
         EXPECT_NE(e.type, "1");
+}
+
+TEST_F(StoreTest, EventListAnswerIsABareArray) {
+    auto list = DEventList::FromAnswer(R"([{"type":"2","even_name":"Daily"},{"type":"1"}])");
+    ASSERT_TRUE(list) << list.error;
+    ASSERT_EQ(list->events.size(), 2u);
+    EXPECT_EQ(list->events[0].even_name, "Daily");
+    EXPECT_FALSE(DEventList::FromAnswer(R"({"events":[]})"));
+    EXPECT_FALSE(DEventList::FromAnswer(R"([{"type":2}])"));
+}
+
+TEST_F(StoreTest, PauseAndQuitSave) {
+    vx::VirtualClock clock;
+    vx::MainLoop loop(clock);
+    store_->FollowLifecycle(loop);
+    SignIn("1001");
+    store_->_userCache->tutorials = {"board"};
+    loop.Pause();
+    EXPECT_NE(ReadFileText("user_1001.vexaquz").find("\"board\""), std::string::npos);
+    store_->_userCache->tutorials = {"shop"};
+    loop.RequestQuit();
+    EXPECT_NE(ReadFileText("user_1001.vexaquz").find("\"shop\""), std::string::npos);
 }
 
 TEST_F(StoreTest, LevelRewardsPayload) {
