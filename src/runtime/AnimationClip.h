@@ -49,6 +49,8 @@ public:
     }
 
     double Length() const;
+    // A clip with no entries and no set length is a resting state: it plays forever, no end event.
+    bool Resting() const { return entries_.empty() && !length_; }
     bool Loops() const { return loop_; }
     const std::string& Next() const { return next_; }
 

@@ -61,6 +61,7 @@ void Animator::Begin(AnimationClip& clip) {
             scheduler_.After(run, e.at, e.call);
         }
     }
+    if (clip.Resting()) return;
     AnimationClip* c = &clip;
     scheduler_.After(run, clip.Length(), [this, c] { End(*c); });
 }

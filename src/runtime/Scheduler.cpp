@@ -167,7 +167,7 @@ void Scheduler::Tick(const FrameTime& time) {
     auto later = [](auto& x, auto& y) { return Later(x, y); };
 
     // Delayed and repeating calls.
-    while (!heap_.empty() && heap_.front().due <= now_ && heap_.front().id < firstNew) {
+    while (!heap_.empty() && heap_.front().due <= now_ + FrameTime::EPSILON && heap_.front().id < firstNew) {
         HeapEntry top = heap_.front();
         std::pop_heap(heap_.begin(), heap_.end(), later);
         heap_.pop_back();
@@ -179,7 +179,7 @@ void Scheduler::Tick(const FrameTime& time) {
         }
         if (it->second.interval > 0) {
             double next = it->second.due + it->second.interval;
-            if (next <= now_) next = now_ + it->second.interval;
+            if (next <= now_ + FrameTime::EPSILON) next = now_ + it->second.interval;
             it->second.due = next;
             PushTimer(top.id, next);
             auto call = it->second.call;  // a copy: the call may cancel itself
@@ -237,7 +237,7 @@ bool Scheduler::Advance(Sequence& seq, bool endOfFrame) {
             ready = !endOfFrame;
             break;
         case Steps::Wait::Seconds:
-            ready = !endOfFrame && frame_ > p.suspendedFrame && now_ >= p.resumeAt;
+            ready = !endOfFrame && frame_ > p.suspendedFrame && now_ + FrameTime::EPSILON >= p.resumeAt;
             break;
         case Steps::Wait::Frame:
             ready = !endOfFrame && frame_ > p.suspendedFrame;

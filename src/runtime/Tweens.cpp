@@ -1,5 +1,6 @@
 #include "runtime/Tweens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -220,10 +221,11 @@ void Tweens::Tick(const FrameTime& time) {
         }
         if (t.startTime < 0) t.startTime = time.now;
         double local = time.now - t.startTime - t.delay;
-        if (local < 0) continue;
+        if (local + FrameTime::EPSILON < 0) continue;
+        local = std::max(0.0, local);
         if (!t.begun) Capture(t);
         double cycles = t.duration > 0 ? local / t.duration : INFINITY;
-        if (t.loops > 0 && cycles >= t.loops) {
+        if (t.loops > 0 && (local + FrameTime::EPSILON) >= t.loops * t.duration) {
             auto done = std::move(t.onComplete);
             ApplyFinal(t);
             t.dead = true;
