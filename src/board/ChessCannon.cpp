@@ -1,5 +1,6 @@
 #include "board/ChessCannon.h"
 
+#include "board/ChessKing.h"
 #include "board/TableItem.h"
 
 namespace vexaquz {
@@ -22,7 +23,8 @@ long SquaredDistance(const TableItem* a, const TableItem* b) {
 
 // Step 1. Empty. Step 2. The open rays, interleaved by distance: moves up to the screen,
 // then a capture of the next piece when it is an enemy's. Step 3. Filters.
-// Step 4. Jump over the restricting cannon (after the filters). Step 5. Safety test, Unlock.
+// Step 4. Jump over the restricting cannon (after the filters). Step 5. Jump over the own
+// general off a locked line. Step 6. Safety test, Unlock.
 void ChessCannon::LoadTableItem() {
     ClearListItem();
     if (!(lockVertical && lockHorizontal)) {
@@ -66,6 +68,14 @@ void ChessCannon::LoadTableItem() {
     // The restricting cannon is a real screen only when nothing stands between.
     if (chosen && IsLineClear(itemNow, chosen->itemNow)) {
         LoadTableItem(chosen->itemNow->x - itemNow->x, chosen->itemNow->y - itemNow->y);
+    }
+    // A cannon held on a line as the only screen may still leave the line's guarded stretch
+    // by jumping over its own general, which the lock would otherwise forbid.
+    const TableItem* home = king && king->isLive ? king->itemNow : nullptr;
+    if (home && itemNow &&
+        ((lockVertical && home->x == itemNow->x) || (lockHorizontal && home->y == itemNow->y)) &&
+        IsLineClear(itemNow, home)) {
+        LoadTableItem(home->x - itemNow->x, home->y - itemNow->y);
     }
     SafetyFilter();
     Unlock();
