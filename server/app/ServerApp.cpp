@@ -1,0 +1,159 @@
+#include "app/ServerApp.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/AccountApi.h"
+#include "app/AccountStore.h"
+#include "app/AdsApi.h"
+#include "app/ApiRouter.h"
+#include "app/CaptchaStore.h"
+#include "app/Database.h"
+#include "app/EconomyApi.h"
+#include "app/EventApi.h"
+#include "app/GameCatalogue.h"
+#include "app/MakerAccountApi.h"
+#include "app/PlayerStore.h"
+#include "app/PuzzleApi.h"
+#include "app/RateLimiter.h"
+#include "app/ServerContext.h"
+#include "app/ServerLog.h"
+#include "app/StorageRoutes.h"
+#include "app/TokenService.h"
+
+#ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
+#if __has_include("api/AnalysisRoute.h")
+#include "api/AnalysisRoute.h"
+#endif
+#endif
+
+namespace vexaquz::server {
+
+namespace {
+
+// Every reward text of the seed must name real shop items: a typo there would otherwise only
+// show when a player claims it.
+void CheckSeedRewards(const GameCatalogue& cat, const PlayerStore& players) {
+    const auto& r = cat.Rules();
+    std::string error;
+    auto check = [&](const std::string& what, const std::string& text) {
+        if (!text.empty() && !players.CheckReward(text, &error))
+            throw std::runtime_error("seed " + what + ": " + error);
+    };
+    size_t pos = 0;
+    while (pos <= r.dailyRewards.size()) {
+        const size_t comma = std::min(r.dailyRewards.find(',', pos), r.dailyRewards.size());
+        const std::string entry = r.dailyRewards.substr(pos, comma - pos);
+        if (entry.empty()) throw std::runtime_error("seed dailyRewards: empty day");
+        check("dailyRewards", entry);
+        pos = comma + 1;
+    }
+    check("firstPurchaseGift", r.firstPurchaseGift);
+    check("welcomeMail", r.welcomeReward);
+    for (const auto& g : r.levelGifts)
+        check("levelGifts", g.rewards);
+    for (const auto& s : cat.Shop())
+        if (s.productType == PT_PACKAGE) check("package " + s.shopid, s.note);
+}
+
+}  // namespace
+
+ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
+    : config_(std::move(config)), clock_(config_.tzOffsetSeconds, std::move(clockSource)) {
+    std::filesystem::create_directories(config_.dataDir);
+    analysisSecret_ = ResolveAnalysisSecret(config_);
+    db_ = std::make_unique<Database>(config_.dataDir + "/vexaquz.db");
+    catalogue_ = std::make_unique<GameCatalogue>(config_.seedDir, config_.puzzleFile);
+    players_ = std::make_unique<PlayerStore>(*catalogue_, clock_);
+    CheckSeedRewards(*catalogue_, *players_);
+    tokens_ = std::make_unique<TokenService>(*db_, config_.tokenDays);
+    accounts_ = std::make_unique<AccountStore>(config_.passwordIterations);
+    captchas_ = std::make_unique<CaptchaStore>();
+    accountLimiter_ =
+        std::make_unique<RateLimiter>(config_.signInFailuresPerAccount, config_.signInWindowSeconds);
+    addressLimiter_ =
+        std::make_unique<RateLimiter>(config_.signInFailuresPerAddress, config_.signInWindowSeconds);
+    ctx_ = std::make_unique<ServerContext>(ServerContext{config_, clock_, *db_, *catalogue_, *players_,
+                                                         *tokens_, *accounts_, *captchas_, *accountLimiter_,
+                                                         *addressLimiter_});
+    router_ = std::make_unique<ApiRouter>(*tokens_, [this] { return clock_.Now(); });
+
+    http_.set_tcp_nodelay(true);
+    http_.set_keep_alive_max_count(100000);
+    http_.set_keep_alive_timeout(10);
+    http_.set_read_timeout(10);
+    http_.set_write_timeout(10);
+    http_.set_payload_max_length(config_.maxBodyBytes);
+    const int workers = config_.workers;
+    // cpp-httplib takes ownership of the queue it is handed.
+    http_.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
+    http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            LogError(std::string("request failed: ") + e.what());
+        } catch (...) {
+            LogError("request failed");
+        }
+        res.status = 500;
+        res.set_content("server error", "text/plain");
+    });
+    LogInfo("puzzles: " + std::to_string(catalogue_->Puzzles().size()) + " from " +
+            catalogue_->PuzzleSource());
+}
+
+ServerApp::~ServerApp() {
+    Stop();
+}
+
+std::string ServerApp::BaseUrl() const {
+    if (!config_.publicUrl.empty()) {
+        std::string u = config_.publicUrl;
+        while (!u.empty() && u.back() == '/')
+            u.pop_back();
+        return u;
+    }
+    return "http://" + config_.host + ":" + std::to_string(port_);
+}
+
+bool ServerApp::Start() {
+    if (thread_.joinable()) return true;
+    if (config_.port == 0) {
+        port_ = http_.bind_to_any_port(config_.host);
+        if (port_ <= 0) return false;
+    } else {
+        if (!http_.bind_to_port(config_.host, config_.port)) return false;
+        port_ = config_.port;
+    }
+    RegisterRouteGroups();
+    thread_ = std::thread([this] { http_.listen_after_bind(); });
+    return true;
+}
+
+void ServerApp::RegisterRouteGroups() {
+    const std::string base = BaseUrl();
+    accountApi_ = std::make_unique<AccountApi>(*ctx_);
+    accountApi_->Register(*router_);
+    makerApi_ = std::make_unique<MakerAccountApi>(*ctx_);
+    makerApi_->Register(*router_);
+    economyApi_ = std::make_unique<EconomyApi>(*ctx_);
+    economyApi_->Register(*router_);
+    eventApi_ = std::make_unique<EventApi>(*ctx_);
+    eventApi_->Register(*router_);
+    puzzleApi_ = std::make_unique<PuzzleApi>(*ctx_);
+    puzzleApi_->Register(*router_);
+    adsApi_ = std::make_unique<AdsApi>(*ctx_, base);
+    adsApi_->Register(http_, "/api");  // before the router's /api/<key> pattern
+    router_->Mount(http_, "/api");
+    storage_ = std::make_unique<StorageRoutes>(*ctx_, router_->Keys());
+    storage_->Register(http_, base);
+    // The analysis service: its route group registers here, next to the others.
+}
+
+void ServerApp::Stop() {
+    if (!thread_.joinable()) return;
+    http_.stop();
+    thread_.join();
+}
+
+}  // namespace vexaquz::server
