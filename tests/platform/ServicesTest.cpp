@@ -9,6 +9,17 @@
 
 namespace {
 
+vx::LocalNotification Note(std::string id, std::string title, std::string text, std::int64_t at,
+                           std::string data = {}) {
+    vx::LocalNotification n;
+    n.id = std::move(id);
+    n.title = std::move(title);
+    n.text = std::move(text);
+    n.fireAtUnixSeconds = at;
+    n.data = std::move(data);
+    return n;
+}
+
 class ServicesTest : public ::testing::Test {
 protected:
     vxtest::TempDir dir;
@@ -52,12 +63,9 @@ TEST_F(ServicesTest, CredentialKeyIsPrivateAndStable) {
 TEST_F(ServicesTest, NotificationsAreRecordedReplacedAndCancelled) {
     {
         vx::FileNotificationCenter center(folder);
-        EXPECT_TRUE(
-            center.Schedule({.id = "free_gold", .title = "Gold", .text = "Ready", .fireAtUnixSeconds = 100}));
-        EXPECT_TRUE(
-            center.Schedule({.id = "daily", .title = "Daily", .text = "Play", .data = "{\"open\":1}"}));
-        EXPECT_TRUE(
-            center.Schedule({.id = "free_gold", .title = "Gold", .text = "Later", .fireAtUnixSeconds = 200}));
+        EXPECT_TRUE(center.Schedule(Note("free_gold", "Gold", "Ready", 100)));
+        EXPECT_TRUE(center.Schedule(Note("daily", "Daily", "Play", 0, "{\"open\":1}")));
+        EXPECT_TRUE(center.Schedule(Note("free_gold", "Gold", "Later", 200)));
     }
     vx::FileNotificationCenter reopened(folder, std::string("{\"open\":1}"));
     auto list = reopened.Scheduled();
