@@ -166,9 +166,13 @@ void GameWebService::SendUpdateDisplaynameRequest(const std::string& displayname
     Post(APICode::UPDATE_DISPLAYNAME, {{"display_name", displayname}});
 }
 
-void GameWebService::SendLinkOlvarenRequest(bool link, const std::string& username,
-                                            const std::string& password) {
-    Post(APICode::LINK_OLVAREN, {{"type", LinkFlag(link)}, {"username", username}, {"password", password}});
+void GameWebService::LinkAccount(const char* code, bool link, const std::string& username,
+                                 const std::string& password) {
+    Post(code, {{"type", LinkFlag(link)}, {"username", username}, {"password", password}});
+}
+
+void GameWebService::LinkWith(const char* code, bool link, const char* field, const std::string& value) {
+    Post(code, {{"type", LinkFlag(link)}, {field, value}});
 }
 
 void GameWebService::SendLinkOlvarenRequest(const std::string& username, const std::string& password,
@@ -177,10 +181,6 @@ void GameWebService::SendLinkOlvarenRequest(const std::string& username, const s
                                  {"username", username},
                                  {"password", password},
                                  {"r_password", rePassword}});
-}
-
-void GameWebService::SendLinkQuzRequest(bool link, const std::string& username, const std::string& password) {
-    Post(APICode::LINK_QUZID, {{"type", LinkFlag(link)}, {"username", username}, {"password", password}});
 }
 
 void GameWebService::SendLinkQuzRequest(const std::string& username, const std::string& password,
@@ -193,14 +193,6 @@ void GameWebService::SendLinkQuzRequest(const std::string& username, const std::
                                {"email", email},
                                {"captcha_id", captcha_id},
                                {"captcha_value", captcha_value}});
-}
-
-void GameWebService::SendLinkFacebookRequest(bool link, const std::string& fbToken) {
-    Post(APICode::LINK_FACEBOOK, {{"type", LinkFlag(link)}, {"accessToken", fbToken}});
-}
-
-void GameWebService::SendLinkPlayNowRequest(bool link, const std::string& deviceId) {
-    Post(APICode::LINK_PLAYNOW, {{"type", LinkFlag(link)}, {"deviceid", deviceId}});
 }
 
 // --- Bag, mail, shop and free gifts ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,17 +74,31 @@ public:
     static void SendUpdatePassQuzRequest(const std::string& username, const std::string& code,
                                          const std::string& newpass);
     static void SendUpdateDisplaynameRequest(const std::string& displayname);
-    // Link (true) or unlink (false) the brand account.
-    static void SendLinkOlvarenRequest(bool link, const std::string& username, const std::string& password);
+    // Link (true) or unlink (false) an account. The flag must be a real bool: a text literal would
+    // otherwise convert to `true` and pick these over the three-text sign-up overloads.
+    template <std::same_as<bool> Bool>
+    static void SendLinkOlvarenRequest(Bool link, const std::string& username, const std::string& password) {
+        LinkAccount(APICode::LINK_OLVAREN, link, username, password);
+    }
     // Create the brand account and link it.
     static void SendLinkOlvarenRequest(const std::string& username, const std::string& password,
                                        const std::string& rePassword);
-    static void SendLinkQuzRequest(bool link, const std::string& username, const std::string& password);
+    template <std::same_as<bool> Bool>
+    static void SendLinkQuzRequest(Bool link, const std::string& username, const std::string& password) {
+        LinkAccount(APICode::LINK_QUZID, link, username, password);
+    }
+    // Create the maker account and link it.
     static void SendLinkQuzRequest(const std::string& username, const std::string& password,
                                    const std::string& rePassword, const std::string& email,
                                    const std::string& captcha_id, const std::string& captcha_value);
-    static void SendLinkFacebookRequest(bool link, const std::string& fbToken);
-    static void SendLinkPlayNowRequest(bool link, const std::string& deviceId);
+    template <std::same_as<bool> Bool>
+    static void SendLinkFacebookRequest(Bool link, const std::string& fbToken) {
+        LinkWith(APICode::LINK_FACEBOOK, link, "accessToken", fbToken);
+    }
+    template <std::same_as<bool> Bool>
+    static void SendLinkPlayNowRequest(Bool link, const std::string& deviceId) {
+        LinkWith(APICode::LINK_PLAYNOW, link, "deviceid", deviceId);
+    }
 
     // --- Bag, mail, shop and free gifts ---
     static void SendUserBagGetRequest();
@@ -124,6 +139,9 @@ public:
 private:
     static void Get(const char* code, std::string_view query = {}, bool isData = true);
     static void Post(const char* code, vx::HttpFields fields = {});
+    static void LinkAccount(const char* code, bool link, const std::string& username,
+                            const std::string& password);
+    static void LinkWith(const char* code, bool link, const char* field, const std::string& value);
     // Appends the two fields every sign-in sends last.
     static vx::HttpFields WithDevice(vx::HttpFields fields);
 

@@ -63,6 +63,7 @@ struct RecordedRequest {
     bool hasAuthorization = false;
     std::string authorization;
     bool hasExpect = false;
+    std::map<std::string, std::string> params;  // as the server decoded them (query or form)
     Fields Query() const {
         return DecodePairs(rawQuery.empty() ? std::string_view() : std::string_view(rawQuery).substr(1));
     }
@@ -91,6 +92,8 @@ public:
             r.hasAuthorization = req.has_header("Authorization");
             r.authorization = req.get_header_value("Authorization");
             r.hasExpect = req.has_header("Expect") && !req.get_header_value("Expect").empty();
+            for (const auto& [name, value] : req.params)
+                r.params.emplace(name, value);
             CannedReply reply;
             {
                 std::lock_guard lock(mutex_);
