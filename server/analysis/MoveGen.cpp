@@ -87,9 +87,12 @@ void GeneratePseudo(const Position& pos, GenType type, MoveList& list) {
 }
 
 void GenerateLegal(Position& pos, GenType type, MoveList& list) {
+    GenerateLegal(pos, type, list, pos.InCheck());
+}
+
+void GenerateLegal(Position& pos, GenType type, MoveList& list, bool inCheck) {
     MoveList pseudo;
     GeneratePseudo(pos, type, pseudo);
-    const bool inCheck = pos.InCheck();
     for (Move m : pseudo)
         if (pos.IsLegal(m, inCheck)) list.Add(m);
 }

@@ -26,6 +26,8 @@ enum class GenType { ALL, CAPTURES };
 void GeneratePseudo(const Position& pos, GenType type, MoveList& list);
 // Legal moves of the side to move (all, or captures only).
 void GenerateLegal(Position& pos, GenType type, MoveList& list);
+// The same when the caller already knows whether the side to move is in check.
+void GenerateLegal(Position& pos, GenType type, MoveList& list, bool inCheck);
 bool HasLegalMove(Position& pos);
 // Is the move legal in the position (any 16-bit value accepted: garbage gives false).
 bool IsLegalMove(Position& pos, Move m);

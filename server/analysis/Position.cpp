@@ -70,10 +70,13 @@ void Position::Refresh() {
     key_ = side_ == BLACK ? t.zobristSide : 0;
     psq_ = 0;
     occupied_[RED] = occupied_[BLACK] = 0;
+    for (SquareSet& b : byPiece_)
+        b = 0;
     for (int sq = 0; sq < SQUARE_NB; ++sq) {
         const Piece p = board_[sq];
         if (p == NO_PIECE) continue;
         occupied_[ColorOf(p)] |= SquareBit(sq);
+        byPiece_[p] |= SquareBit(sq);
         key_ ^= t.zobrist[p][sq];
         psq_ += PieceSquareValue(p, sq);
         if (TypeOf(p) == KING) kingSq_[ColorOf(p)] = sq;
@@ -177,10 +180,12 @@ void Position::DoMove(Move m, StateInfo& st) {
     key_ ^= t.zobrist[p][from] ^ t.zobrist[p][to] ^ t.zobristSide;
     psq_ += PieceSquareValue(p, to) - PieceSquareValue(p, from);
     occupied_[side_] ^= SquareBit(from) | SquareBit(to);
+    byPiece_[p] ^= SquareBit(from) | SquareBit(to);
     if (captured) {
         key_ ^= t.zobrist[captured][to];
         psq_ -= PieceSquareValue(captured, to);
         occupied_[~side_] ^= SquareBit(to);
+        byPiece_[captured] ^= SquareBit(to);
     }
     board_[to] = p;
     board_[from] = NO_PIECE;
@@ -197,9 +202,11 @@ void Position::UndoMove(Move m, const StateInfo& st) {
     if (TypeOf(p) == KING) kingSq_[side_] = from;
     psq_ += PieceSquareValue(p, from) - PieceSquareValue(p, to);
     occupied_[side_] ^= SquareBit(from) | SquareBit(to);
+    byPiece_[p] ^= SquareBit(from) | SquareBit(to);
     if (st.captured) {
         psq_ += PieceSquareValue(st.captured, to);
         occupied_[~side_] ^= SquareBit(to);
+        byPiece_[st.captured] ^= SquareBit(to);
     }
     key_ = st.key;
 }
@@ -212,7 +219,9 @@ void Position::DoNullMove() {
 bool Position::IsAttacked(int sq, Color by) const {
     const Tables& t = GetTables();
     const Piece rook = MakePiece(by, ROOK), cannon = MakePiece(by, CANNON), king = MakePiece(by, KING);
+    const SquareSet sliders = byPiece_[rook] | byPiece_[cannon] | byPiece_[king];
     for (int d = 0; d < 4; ++d) {
+        if (!(t.rayMask[sq][d] & sliders)) continue;  // nothing on this line can attack
         const std::int8_t* ray = t.ray[sq][d];
         const int len = t.rayLen[sq][d];
         int i = 0;
@@ -229,14 +238,13 @@ bool Position::IsAttacked(int sq, Color by) const {
         }
     }
     const Piece knight = MakePiece(by, KNIGHT);
-    for (int i = 0; i < t.knightAttackerCount[sq]; ++i) {
-        const StepWithBlock& s = t.knightAttacker[sq][i];
-        if (board_[s.to] == knight && board_[s.block] == NO_PIECE) return true;
+    if (t.knightAttackerMask[sq] & byPiece_[knight]) {
+        for (int i = 0; i < t.knightAttackerCount[sq]; ++i) {
+            const StepWithBlock& s = t.knightAttacker[sq][i];
+            if (board_[s.to] == knight && board_[s.block] == NO_PIECE) return true;
+        }
     }
-    const Piece pawn = MakePiece(by, PAWN);
-    for (int i = 0; i < t.pawnAttackerCount[by][sq]; ++i)
-        if (board_[t.pawnAttacker[by][sq][i]] == pawn) return true;
-    return false;
+    return (t.pawnAttackerMask[by][sq] & byPiece_[MakePiece(by, PAWN)]) != 0;
 }
 
 bool Position::IsLegal(Move m, bool inCheck) {
@@ -248,6 +256,8 @@ bool Position::IsLegal(Move m, bool inCheck) {
         const Tables& t = GetTables();
         if (!((t.exposeFrom[ksq] >> from) & 1) && !((t.exposeTo[ksq] >> to) & 1)) return true;
     }
+    // Try the move on the board only: the piece sets of the enemy may still hold a piece captured
+    // here, which merely makes IsAttacked's quick filters look closer.
     const Piece p = board_[from], captured = board_[to];
     board_[to] = p;
     board_[from] = NO_PIECE;
@@ -262,6 +272,8 @@ bool Position::IsOk() const {
     copy.Refresh();
     if (copy.key_ != key_ || copy.psq_ != psq_) return false;
     if (copy.occupied_[RED] != occupied_[RED] || copy.occupied_[BLACK] != occupied_[BLACK]) return false;
+    for (int p = 0; p < PIECE_NB; ++p)
+        if (copy.byPiece_[p] != byPiece_[p]) return false;
     for (Color c : {RED, BLACK}) {
         if (copy.kingSq_[c] != kingSq_[c] || kingSq_[c] == SQ_NONE) return false;
         if (board_[kingSq_[c]] != MakePiece(c, KING)) return false;

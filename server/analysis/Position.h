@@ -41,6 +41,7 @@ public:
     int PsqScore() const { return psq_; }  // Red's view
     int PieceCount() const;
     SquareSet Pieces(Color c) const { return occupied_[c]; }
+    SquareSet Pieces(Piece p) const { return byPiece_[p]; }
 
     void DoMove(Move m, StateInfo& st);
     void UndoMove(Move m, const StateInfo& st);
@@ -68,6 +69,7 @@ private:
     Color side_ = RED;
     int kingSq_[COLOR_NB] = {SQ_NONE, SQ_NONE};
     SquareSet occupied_[COLOR_NB] = {0, 0};
+    SquareSet byPiece_[PIECE_NB] = {};
     std::uint64_t key_ = 0;
     int psq_ = 0;
 };

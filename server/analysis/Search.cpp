@@ -13,6 +13,7 @@ constexpr int SCORE_CAPTURE = 1 << 24;
 constexpr int SCORE_KILLER_1 = 1 << 23;
 constexpr int SCORE_KILLER_2 = SCORE_KILLER_1 - 1;
 constexpr int HISTORY_MAX = 1 << 20;
+constexpr int MATE_CONFIRM_ITERATIONS = 2;
 
 // Moves the best-scored remaining move to index i (selection sort: cut nodes rarely need all).
 Move PickNext(MoveList& list, int* scores, int i) {
@@ -69,11 +70,10 @@ void Search::ScoreMoves(const MoveList& list, Move ttMove, int ply, int* scores)
     }
 }
 
-int Search::Quiesce(int alpha, int beta, int ply) {
+int Search::Quiesce(int alpha, int beta, int ply, bool inCheck) {
     ++nodes_;
     pvLen_[ply] = ply;
     if (ShouldStop()) return 0;
-    const bool inCheck = pos_.InCheck();
     if (ply >= MAX_PLY) return inCheck ? 0 : Evaluate(pos_);
 
     int best = -INFINITE_SCORE;
@@ -84,7 +84,7 @@ int Search::Quiesce(int alpha, int beta, int ply) {
         alpha = std::max(alpha, best);
     }
     MoveList list;
-    GenerateLegal(pos_, inCheck ? GenType::ALL : GenType::CAPTURES, list);
+    GenerateLegal(pos_, inCheck ? GenType::ALL : GenType::CAPTURES, list, inCheck);
     if (inCheck && list.size == 0) return -MATE + ply;  // every evasion was tried: a proven mate
 
     int scores[MAX_MOVES];
@@ -93,7 +93,7 @@ int Search::Quiesce(int alpha, int beta, int ply) {
     for (int i = 0; i < list.size; ++i) {
         const Move m = PickNext(list, scores, i);
         pos_.DoMove(m, st);
-        const int score = -Quiesce(-beta, -alpha, ply + 1);
+        const int score = -Quiesce(-beta, -alpha, ply + 1, pos_.InCheck());
         pos_.UndoMove(m, st);
         if (aborted_) return 0;
         if (score > best) {
@@ -107,11 +107,11 @@ int Search::Quiesce(int alpha, int beta, int ply) {
     return best;
 }
 
-int Search::Negamax(int alpha, int beta, int depth, int ply, bool pvNode) {
+int Search::Negamax(int alpha, int beta, int depth, int ply, bool pvNode, bool inCheck) {
     // Step 1. Horizon, abort and draw checks
     pvLen_[ply] = ply;
     pathKeys_[ply] = pos_.Key();
-    if (depth <= 0) return Quiesce(alpha, beta, ply);
+    if (depth <= 0) return Quiesce(alpha, beta, ply, inCheck);
     ++nodes_;
     if (ShouldStop()) return 0;
     if (ply > 0 && IsRepetition(ply)) return 0;
@@ -137,7 +137,7 @@ int Search::Negamax(int alpha, int beta, int depth, int ply, bool pvNode) {
 
     // Step 4. Generate; no legal move is a loss (checkmate and stalemate alike)
     MoveList list;
-    GenerateLegal(pos_, GenType::ALL, list);
+    GenerateLegal(pos_, GenType::ALL, list, inCheck);
     if (list.size == 0) return -MATE + ply;
     int scores[MAX_MOVES];
     ScoreMoves(list, ttMove, ply, scores);
@@ -156,11 +156,11 @@ int Search::Negamax(int alpha, int beta, int depth, int ply, bool pvNode) {
         const int newDepth = depth - 1 + (givesCheck && ply < 2 * rootDepth_ ? 1 : 0);
         int score;
         if (i == 0) {
-            score = -Negamax(-beta, -alpha, newDepth, ply + 1, pvNode);
+            score = -Negamax(-beta, -alpha, newDepth, ply + 1, pvNode, givesCheck);
         } else {
-            score = -Negamax(-alpha - 1, -alpha, newDepth, ply + 1, false);
+            score = -Negamax(-alpha - 1, -alpha, newDepth, ply + 1, false, givesCheck);
             if (score > alpha && score < beta && pvNode)
-                score = -Negamax(-beta, -alpha, newDepth, ply + 1, true);
+                score = -Negamax(-beta, -alpha, newDepth, ply + 1, true, givesCheck);
         }
         pos_.UndoMove(m, st);
         if (aborted_) return 0;
@@ -213,9 +213,11 @@ SearchResult Search::Run(const Position& pos, const SearchLimits& limits) {
     stop_.store(false, std::memory_order_relaxed);
     hasDeadline_ = limits.timeCapSeconds > 0;
     if (hasDeadline_)
-        deadline_ = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                std::chrono::duration<double>(limits.timeCapSeconds));
+        deadline_ =
+            start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(limits.timeCapSeconds * 0.98));  // leave time to answer
 
+    const bool rootInCheck = pos_.InCheck();
     MoveList rootMoves;
     GenerateLegal(pos_, GenType::ALL, rootMoves);
     if (rootMoves.size == 0) {
@@ -227,9 +229,10 @@ SearchResult Search::Run(const Position& pos, const SearchLimits& limits) {
     result.bestMove = rootMoves.moves[0];  // answered even if not one iteration completes
 
     const int maxDepth = std::clamp(limits.depth, 1, MAX_PLY / 2 - 1);
+    int firstMateDepth = 0;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         rootDepth_ = depth;
-        const int score = Negamax(-INFINITE_SCORE, INFINITE_SCORE, depth, 0, true);
+        const int score = Negamax(-INFINITE_SCORE, INFINITE_SCORE, depth, 0, true, rootInCheck);
         if (aborted_) break;
         result.depth = depth;
         result.score = score;
@@ -241,6 +244,10 @@ SearchResult Search::Run(const Position& pos, const SearchLimits& limits) {
             result.mateProven = true;
             break;
         }
+        // A mate beyond the horizon: a faster one (or a longer defence) needs quiet moves that
+        // deeper iterations may still find. A few more iterations settle nearly all.
+        firstMateDepth = matePlies == 0 ? 0 : firstMateDepth ? firstMateDepth : depth;
+        if (firstMateDepth && depth >= firstMateDepth + MATE_CONFIRM_ITERATIONS) break;
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // The next iteration costs several times this one: do not start what cannot finish.

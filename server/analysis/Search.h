@@ -46,8 +46,8 @@ public:
     void Stop() { stop_.store(true, std::memory_order_relaxed); }
 
 private:
-    int Negamax(int alpha, int beta, int depth, int ply, bool pvNode);
-    int Quiesce(int alpha, int beta, int ply);
+    int Negamax(int alpha, int beta, int depth, int ply, bool pvNode, bool inCheck);
+    int Quiesce(int alpha, int beta, int ply, bool inCheck);
     void ScoreMoves(const MoveList& list, Move ttMove, int ply, int* scores) const;
     bool ShouldStop();
     bool IsRepetition(int ply) const;

@@ -85,6 +85,21 @@ void Build(Tables& t) {
                 t.pawnAttacker[c][to][t.pawnAttackerCount[c][to]++] = std::int8_t(from);
             }
     }
+    for (int sq = 0; sq < SQUARE_NB; ++sq) {
+        for (int d = 0; d < 4; ++d) {
+            t.rayMask[sq][d] = 0;
+            for (int i = 0; i < t.rayLen[sq][d]; ++i)
+                t.rayMask[sq][d] |= SquareBit(t.ray[sq][d][i]);
+        }
+        t.knightAttackerMask[sq] = 0;
+        for (int i = 0; i < t.knightAttackerCount[sq]; ++i)
+            t.knightAttackerMask[sq] |= SquareBit(t.knightAttacker[sq][i].to);
+        for (int c = 0; c < COLOR_NB; ++c) {
+            t.pawnAttackerMask[c][sq] = 0;
+            for (int i = 0; i < t.pawnAttackerCount[c][sq]; ++i)
+                t.pawnAttackerMask[c][sq] |= SquareBit(t.pawnAttacker[c][sq][i]);
+        }
+    }
     for (int k = 0; k < SQUARE_NB; ++k) {
         t.exposeFrom[k] = t.exposeTo[k] = 0;
         for (int sq = 0; sq < SQUARE_NB; ++sq) {

@@ -43,6 +43,10 @@ struct Tables {
     // the horse legs next to it (from-square test), and its file and rank (to-square test).
     SquareSet exposeFrom[SQUARE_NB];
     SquareSet exposeTo[SQUARE_NB];
+    // Set forms of the lists above, for quick "nothing can attack here" tests.
+    SquareSet rayMask[SQUARE_NB][4];
+    SquareSet knightAttackerMask[SQUARE_NB];
+    SquareSet pawnAttackerMask[COLOR_NB][SQUARE_NB];
 
     std::uint64_t zobrist[PIECE_NB][SQUARE_NB];
     std::uint64_t zobristSide;

@@ -1,0 +1,83 @@
+#pragma once
+
+// Engine: the protocol-free facade of the analysis service. It turns a FEN and a depth into
+// the service's answer (status, message, best-move text) and owns one Search with its table.
+// EnginePool lends engines to concurrent queries, one search thread each.
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/Search.h"
+
+namespace vexaquz::analysis {
+
+struct EngineAnswer {
+    int statusCode = 200;  // 200, or 400 for a position the service cannot search
+    std::string message;   // what is wrong, when statusCode is not 200
+    std::string bestMove;  // "h2e2 ponder h9g7", "h2e2", or "checkmate" (side to move has no move)
+    SearchResult search;
+};
+
+class Engine {
+public:
+    static constexpr int MIN_DEPTH = 1;
+    static constexpr int MAX_DEPTH = 30;
+
+    explicit Engine(std::size_t ttMegabytes = 16);
+
+    // Depth is clamped to MIN_DEPTH..MAX_DEPTH; timeCapSeconds <= 0 means no cap.
+    EngineAnswer BestMove(std::string_view fen, int depth, double timeCapSeconds);
+    EngineAnswer BestMove(const Position& pos, int depth, double timeCapSeconds);
+    void Stop() { search_.Stop(); }
+
+private:
+    Search search_;
+};
+
+class EnginePool {
+public:
+    // workers <= 0: one engine per hardware thread.
+    EnginePool(int workers, std::size_t ttMegabytesEach);
+    EnginePool(const EnginePool&) = delete;
+    EnginePool& operator=(const EnginePool&) = delete;
+
+    // An engine lent for one query; returned to the pool when the lease ends.
+    class Lease {
+    public:
+        Lease(EnginePool& pool, Engine* engine) : pool_(&pool), engine_(engine) {}
+        Lease(Lease&& other) noexcept : pool_(other.pool_), engine_(other.engine_) {
+            other.engine_ = nullptr;
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease() {
+            if (engine_) pool_->Release(engine_);
+        }
+        Engine& operator*() const { return *engine_; }
+        Engine* operator->() const { return engine_; }
+
+    private:
+        EnginePool* pool_;
+        Engine* engine_;
+    };
+
+    // Waits until an engine is free.
+    Lease Acquire();
+    int Size() const { return int(engines_.size()); }
+
+private:
+    void Release(Engine* engine);
+
+    std::vector<std::unique_ptr<Engine>> engines_;
+    std::vector<Engine*> free_;
+    std::mutex mutex_;
+    std::condition_variable available_;
+};
+
+}  // namespace vexaquz::analysis

@@ -1,0 +1,227 @@
+// vexaquz-cli puzzles generate|verify: builds the mate puzzle catalogue and proves it.
+//   puzzles generate OUT.json [--count N] [--seed S] [--quota 1:30,2:50,...]
+//   puzzles verify FILE.json [--budget NODES]
+// Every generated record is proven full width (fastest mate exactly mate_in Red moves).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "analysis/Engine.h"
+#include "analysis/Puzzles.h"
+#include "cli/Cli.h"
+
+namespace {
+
+using namespace vexaquz::analysis;
+
+bool ParseQuota(const std::string& text, std::map<int, int>& quota) {
+    quota.clear();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t comma = text.find(',', pos);
+        const std::string item =
+            text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string::npos) return false;
+        try {
+            const int mate = std::stoi(item.substr(0, colon)), count = std::stoi(item.substr(colon + 1));
+            if (mate < 1 || mate > 9 || count < 0) return false;
+            quota[mate] = count;
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return !quota.empty();
+}
+
+int Generate(const vexaquz::cli::CliArgs& args) {
+    std::string out;
+    std::uint64_t seed = 1;
+    std::map<int, int> quota = {{1, 30}, {2, 50}, {3, 60}, {4, 50}, {5, 45}, {6, 35}, {7, 30}};
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        try {
+            if (args[i] == "--seed" && i + 1 < args.size()) {
+                seed = std::stoull(args[++i]);
+            } else if (args[i] == "--quota" && i + 1 < args.size()) {
+                if (!ParseQuota(args[++i], quota)) throw std::invalid_argument("quota");
+            } else if (out.empty()) {
+                out = args[i];
+            } else {
+                throw std::invalid_argument(args[i]);
+            }
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "puzzles generate: bad argument '%s'\n", args[i].c_str());
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        std::fprintf(stderr,
+                     "usage: vexaquz-cli puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]\n");
+        return 2;
+    }
+    PuzzleGenOptions options;
+    options.maxMateIn = quota.rbegin()->first;
+    std::mt19937_64 rng(seed);
+    MateSolver solver(22);
+    std::map<int, std::vector<PuzzleRecord>> found;
+    std::set<std::string> seen;
+    int wanted = 0;
+    for (const auto& [mate, count] : quota)
+        wanted += count;
+    int have = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::uint64_t attempt = 1; have < wanted; ++attempt) {
+        std::optional<PuzzleRecord> record = TryGeneratePuzzle(rng, solver, options);
+        if (!record || !quota.count(record->mate_in)) continue;
+        if (int(found[record->mate_in].size()) >= quota[record->mate_in] || !seen.insert(record->fen).second)
+            continue;
+        found[record->mate_in].push_back(*record);
+        ++have;
+        if (have % 20 == 0)
+            std::fprintf(stderr, "%d/%d puzzles after %llu positions, %.0f s\n", have, wanted,
+                         (unsigned long long)attempt,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    // Interleave lengths so that any prefix of the catalogue covers every mate length.
+    std::vector<PuzzleRecord> records;
+    for (std::size_t round = 0; records.size() < std::size_t(wanted); ++round)
+        for (auto& [mate, list] : found)
+            if (round < list.size()) records.push_back(list[round]);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "p%04zu", i + 1);
+        records[i].id = id;
+    }
+    std::string error;
+    if (!SavePuzzles(out, records, &error)) {
+        std::fprintf(stderr, "puzzles generate: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wrote %zu puzzles to %s\n", records.size(), out.c_str());
+    for (const auto& [mate, list] : found)
+        std::printf("  mate in %d: %zu\n", mate, list.size());
+    return 0;
+}
+
+int Verify(const vexaquz::cli::CliArgs& args) {
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vexaquz-cli puzzles verify FILE.json [--budget NODES]\n");
+        return 2;
+    }
+    std::uint64_t budget = 200000000;
+    if (args.size() >= 4 && args[2] == "--budget") {
+        try {
+            budget = std::stoull(args[3]);
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "puzzles verify: bad budget\n");
+            return 2;
+        }
+    }
+    std::vector<PuzzleRecord> records;
+    std::string error;
+    if (!LoadPuzzles(args[1], records, &error)) {
+        std::fprintf(stderr, "puzzles verify: %s\n", error.c_str());
+        return 2;
+    }
+    MateSolver solver(22);
+    int failed = 0;
+    std::set<std::string> ids;
+    for (const PuzzleRecord& r : records) {
+        std::string problem = VerifyPuzzle(r, solver, budget);
+        if (problem.empty() && !ids.insert(r.id).second) problem = "duplicate id";
+        if (!problem.empty()) {
+            ++failed;
+            std::printf("FAIL %s %s: %s\n", r.id.c_str(), r.fen.c_str(), problem.c_str());
+        }
+    }
+    std::printf("%zu puzzles, %d failed\n", records.size(), failed);
+    return failed ? 1 : 0;
+}
+
+// Asks the engine for Red's first move in each puzzle, as the game's hint query does, and
+// judges it with the exact solver.
+int Strength(const vexaquz::cli::CliArgs& args) {
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vexaquz-cli puzzles strength FILE.json [--depth N] [--time S]\n");
+        return 2;
+    }
+    int depth = 10;
+    double cap = 1.5;
+    try {
+        for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
+            if (args[i] == "--depth")
+                depth = std::stoi(args[i + 1]);
+            else if (args[i] == "--time")
+                cap = std::stod(args[i + 1]);
+            else
+                throw std::invalid_argument(args[i]);
+        }
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "puzzles strength: bad arguments\n");
+        return 2;
+    }
+    std::vector<PuzzleRecord> records;
+    std::string error;
+    if (!LoadPuzzles(args[1], records, &error)) {
+        std::fprintf(stderr, "puzzles strength: %s\n", error.c_str());
+        return 2;
+    }
+    Engine engine;
+    MateSolver solver(22);
+    std::map<int, std::vector<double>> times;
+    std::vector<double> all;
+    int fastest = 0, slower = 0, lost = 0, unknown = 0;
+    for (const PuzzleRecord& r : records) {
+        const EngineAnswer answer = engine.BestMove(r.fen, depth, cap);
+        const double ms = answer.search.seconds * 1000;
+        times[r.mate_in].push_back(ms);
+        all.push_back(ms);
+        const AnswerQuality q = JudgeAnswer(r, answer.search.bestMove, solver, 200000000);
+        if (q == AnswerQuality::FASTEST)
+            ++fastest;
+        else if (q == AnswerQuality::SLOWER)
+            ++slower;
+        else if (q == AnswerQuality::UNKNOWN)
+            ++unknown;
+        else
+            ++lost;
+        if (q != AnswerQuality::FASTEST)
+            std::printf("%s %s (mate in %d): answered %s, %s\n", r.id.c_str(), r.fen.c_str(), r.mate_in,
+                        answer.bestMove.c_str(),
+                        q == AnswerQuality::SLOWER    ? "slower mate"
+                        : q == AnswerQuality::UNKNOWN ? "unproven"
+                                                      : "LOSES THE MATE");
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    std::printf("mate  count  median ms  max ms\n");
+    for (auto& [mate, list] : times)
+        std::printf("%4d  %5zu  %9.1f  %6.1f\n", mate, list.size(), median(list),
+                    *std::max_element(list.begin(), list.end()));
+    std::printf(
+        "puzzles %zu: fastest %d (%.1f %%), slower %d, loses mate %d, unproven %d; median %.1f ms, max %.1f "
+        "ms\n",
+        records.size(), fastest, records.empty() ? 0.0 : 100.0 * fastest / double(records.size()), slower,
+        lost, unknown, median(all), all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()));
+    return lost ? 1 : 0;
+}
+
+int RunPuzzles(const vexaquz::cli::CliArgs& args) {
+    if (!args.empty() && args[0] == "generate") return Generate(args);
+    if (!args.empty() && args[0] == "verify") return Verify(args);
+    if (!args.empty() && args[0] == "strength") return Strength(args);
+    std::fprintf(stderr, "usage: vexaquz-cli puzzles generate OUT.json [...] | verify FILE.json\n");
+    return 2;
+}
+
+}  // namespace
+
+VX_CLI_COMMAND("puzzles", "puzzles generate OUT | verify|strength FILE", "generate or prove mate puzzles",
+               RunPuzzles);
