@@ -11,7 +11,17 @@
 
 #include "common/NxColor.h"
 #include "common/NxDateTime.h"
+#include "common/NxPicture.h"
 #include "common/NxTranslator.h"
+#include "runtime/HttpClient.h"
+#include "runtime/Scheduler.h"
+
+namespace vx {
+class ImageNode;
+class Node;
+class Preferences;
+class Renderer;
+}  // namespace vx
 
 namespace NxSdk {
 
@@ -25,7 +35,8 @@ namespace NxSdk {
 // readable message on bad input; callers at a boundary catch it.
 //
 // The operations are spread over several translation units by theme:
-// NxCommonMoney.cpp, NxCommonTime.cpp, NxCommonText.cpp, NxCommonCrypto.cpp, NxCommonMisc.cpp.
+// NxCommonMoney.cpp, NxCommonTime.cpp, NxCommonText.cpp, NxCommonCrypto.cpp, NxCommonMisc.cpp,
+// NxCommonPicture.cpp.
 class NxCommon {
 public:
     NxCommon() = delete;
@@ -206,6 +217,51 @@ public:
     // when absent. The no-argument form reads this machine's description.
     static int GetSystemVersion(std::string_view osDescription);
     static int GetSystemVersion();
+
+    // --- Pictures ---
+    // They run on the main loop: the download is a request of the app's HttpClient (it
+    // completes during Poll), a delayed load a task of the Scheduler. Each belongs to the
+    // owner it was started on and is dropped, never run, once that owner is gone.
+
+    using PictureCallback = std::function<void(NxTexture2D)>;
+    // GET url, decode PNG or JPEG, then action(texture); on any failure (network, HTTP status,
+    // undecodable body) action gets an empty texture. Nothing is retried.
+    static vx::HttpRequestId DownloadImageFromURL(vx::HttpClient& http, vx::Renderer& renderer,
+                                                  std::string url, const vx::Lifetime& owner,
+                                                  PictureCallback action);
+    // Downloads into image (centre-pivot sprite, opaque white tint), then calls action
+    // whether or not it worked. Owned by the image.
+    static vx::HttpRequestId LoadImageFromURL(vx::HttpClient& http, vx::Renderer& renderer,
+                                              vx::ImageNode& image, std::string url,
+                                              std::function<void()> action = {});
+    // PNG or JPEG bytes into a readable texture; empty when they do not decode.
+    static NxTexture2D DecodeTexture2D(vx::Renderer& renderer, std::string_view bytes);
+    // Whole texture, pivot at the centre, named sprName when given.
+    static NxSprite ConvertTexture2DSprite(const NxTexture2D& texture, std::string sprName = "");
+    // Shows a sprite in an image node (texture, source rectangle and pivot).
+    static void ShowSprite(vx::ImageNode& image, const NxSprite& sprite);
+    // After delay seconds (owned by the image): Base64 → PNG/JPEG → centre-pivot sprite shown in
+    // image; setAlpha makes the tint opaque white. Returns false (and leaves the image) when
+    // the text is not a picture. The returned task id is 0 when it ran at once.
+    static vx::TaskId LoadImageFromBase64(vx::Scheduler& scheduler, vx::Renderer& renderer,
+                                          vx::ImageNode& image, std::string base64, bool setAlpha = false,
+                                          float delay = 0, std::function<void(bool)> done = {});
+    // A new texture of exactly width x height holding the source stretched to fit
+    // (bilinear); empty for an empty source or a size below 1.
+    static NxTexture2D ResizeTexture2D(vx::Renderer& renderer, const NxTexture2D& texture, int width,
+                                       int height);
+    // JPEG or PNG of the texture's pixels in Base64; "" for an empty texture.
+    static std::string ConvertTexture2DBase64(const NxTexture2D& texture, bool isJPG);
+    // Attaches child under parent at local position (0,0), scale 1, and activates it.
+    static vx::Node& SetParent(std::unique_ptr<vx::Node> child, vx::Node& parent);
+
+    // --- Stored preferences ---
+    static void SetPrefsString(vx::Preferences& prefs, std::string_view key, std::string_view value);
+    static void SetPrefsFloat(vx::Preferences& prefs, std::string_view key, float value);
+    static std::string GetPrefsString(const vx::Preferences& prefs, std::string_view key,
+                                      std::string_view fallback = {});
+    static float GetPrefsFloat(const vx::Preferences& prefs, std::string_view key, float fallback = 0);
+    static void DeletePrefsKey(vx::Preferences& prefs, std::string_view key);
 
     // --- Small wrappers ---
 

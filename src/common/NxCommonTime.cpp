@@ -1,3 +1,8 @@
+// GCC 12 reports a false -Wmaybe-uninitialized inside <regex> in sanitizer builds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
