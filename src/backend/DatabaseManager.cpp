@@ -3,12 +3,14 @@
 #include <openssl/crypto.h>
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "common/NxTranslator.h"
 #include "runtime/DataFolder.h"
 #include "runtime/Log.h"
 #include "runtime/MainLoop.h"
 #include "runtime/Preferences.h"
+#include "runtime/services/PlatformServices.h"
 
 namespace vexaquz {
 namespace {
@@ -125,7 +127,8 @@ std::string DatabaseManager::Translate(std::string_view key) const {
 }
 
 std::optional<PasswordCipher::Key> DatabaseManager::PasswordKey() {
-    if (!passwordKey_ && services_.passwordKey) passwordKey_ = services_.passwordKey();
+    static_assert(std::is_same_v<vx::CredentialKey, PasswordCipher::Key>);
+    if (!passwordKey_ && services_.credentials) passwordKey_ = services_.credentials->Key();
     return passwordKey_;
 }
 
@@ -617,7 +620,9 @@ DUserlevel DatabaseManager::GetLevel(std::int64_t exp64) const {
     if (exp >= t[n - 1]) return {n, static_cast<std::int32_t>(exp), MAX_LEVEL_EXP};
     if (exp == 0) return {1, 0, t[1]};
     for (std::int32_t k = 1; k < n; ++k) {
-        if (exp < t[k]) return {k, static_cast<std::int32_t>(exp - t[k - 1]), t[k] - t[k - 1]};
+        // A table whose first threshold is above 0 leaves low amounts below level 1's start.
+        if (exp < t[k])
+            return {k, static_cast<std::int32_t>(std::max<std::int64_t>(exp - t[k - 1], 0)), t[k] - t[k - 1]};
     }
     return {n, static_cast<std::int32_t>(exp), MAX_LEVEL_EXP};  // not reached: exp < t[n - 1]
 }

@@ -24,6 +24,7 @@
 #include "runtime/Signal.h"
 
 namespace vx {
+class CredentialStore;
 class DataFolder;
 class MainLoop;
 class Preferences;
@@ -60,9 +61,9 @@ public:
 
         vx::Preferences& preferences;
         const vx::DataFolder& dataFolder;
-        // The key that protects the remembered password (the platform credential store);
-        // nothing when the store cannot give one, and then no password is remembered.
-        std::function<std::optional<PasswordCipher::Key>()> passwordKey;
+        // Holds the key that protects the remembered password; without one (or when it cannot
+        // give a key) no password is remembered.
+        vx::CredentialStore* credentials = nullptr;
         // Translations of item names; without one a key shows itself.
         const NxSdk::NxTranslator* translator = nullptr;
         // Local clock for the server-time bookkeeping and update stamps; the system clock

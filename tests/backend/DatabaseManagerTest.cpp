@@ -11,6 +11,7 @@
 #include "runtime/MainLoop.h"
 #include "runtime/Preferences.h"
 #include "runtime/VirtualClock.h"
+#include "runtime/services/testing/FakeServices.h"
 
 namespace vexaquz {
 namespace {
@@ -50,10 +51,8 @@ protected:
         prefs_.reset();
         prefs_ = std::make_unique<vx::Preferences>(*folder_);
         DatabaseManager::Services services{*prefs_, *folder_};
-        services.passwordKey = [this]() -> std::optional<PasswordCipher::Key> {
-            if (!keyAvailable_) return std::nullopt;
-            return key_;
-        };
+        credentials_.key = keyAvailable_ ? std::optional<vx::CredentialKey>(key_) : std::nullopt;
+        services.credentials = &credentials_;
         services.translator = &translator_;
         services.localClock = [this] { return localNow_; };
         store_ = std::make_unique<DatabaseManager>(
@@ -94,6 +93,7 @@ protected:
     std::unique_ptr<vx::Preferences> prefs_;
     std::unique_ptr<DatabaseManager> store_;
     FakeTranslator translator_;
+    vx::testing::FakeCredentialStore credentials_;
     PasswordCipher::Key key_{};
     bool keyAvailable_ = true;
     DBagList::LocalTime localNow_{std::chrono::hours(24 * 365 * 50)};
@@ -154,6 +154,9 @@ TEST_F(StoreTest, BadLevelTableFallsBackToTwoLevels) {
         EXPECT_EQ(store_->_levelConfigs.size(), 2u) << asset;
         EXPECT_EQ(store_->GetLevel(50).level, 1) << asset;
     }
+    Restart("[50, 100]");
+    EXPECT_EQ(store_->GetLevel(10), (DUserlevel{1, 0, 100}))
+        << "below the first threshold: nothing inside level 1";
     Restart("[0, 2147483647, 2147483647]");
     EXPECT_EQ(store_->_levelConfigs.back(), INT32_MAX) << "sums saturate";
     EXPECT_EQ(store_->GetLevel(INT32_MAX).level, 3);
