@@ -35,7 +35,7 @@ void Statement::BindOne(int i, std::nullptr_t) {
     Check(sqlite3_bind_null(stmt_, i));
 }
 
-Connection::Connection(const std::string& path) {
+Connection::Connection(const std::string& path, std::mutex* writeLock) : writeLock_(writeLock) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -76,7 +76,7 @@ Statement& Connection::Prepare(const char* sql) {
 }
 
 Database::Database(std::string path) : path_(std::move(path)) {
-    auto c = std::make_unique<Connection>(path_);
+    auto c = std::make_unique<Connection>(path_, &writeMutex_);
     Migrate(*c);
     idle_.push_back(std::move(c));
 }
@@ -96,7 +96,7 @@ Database::Lease Database::Acquire() {
             return Lease(*this, std::move(c));
         }
     }
-    return Lease(*this, std::make_unique<Connection>(path_));
+    return Lease(*this, std::make_unique<Connection>(path_, &writeMutex_));
 }
 
 void Database::Release(std::unique_ptr<Connection> c) {

@@ -61,7 +61,8 @@ private:
 // One SQLite connection with its statement cache. Used by one thread at a time (leased from the pool).
 class Connection {
 public:
-    explicit Connection(const std::string& path);
+    // writeLock: taken by every Transaction on this connection (see Database).
+    Connection(const std::string& path, std::mutex* writeLock);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -74,10 +75,12 @@ public:
     int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
     int Changes() const { return sqlite3_changes(db_); }
     sqlite3* Handle() const { return db_; }
+    std::mutex* WriteLock() const { return writeLock_; }
 
 private:
     Statement& Prepare(const char* sql);
     sqlite3* db_ = nullptr;
+    std::mutex* writeLock_;
     // Keyed by the SQL text's address: every call site passes a string literal.
     std::unordered_map<const char*, std::unique_ptr<Statement>> cache_;
 };
@@ -116,6 +119,9 @@ private:
 
     std::string path_;
     std::mutex mutex_;
+    // One writer at a time, queued here instead of in SQLite's busy handler, whose sleeps would
+    // add whole milliseconds (or seconds) to contended writes.
+    std::mutex writeMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 
@@ -130,6 +136,7 @@ public:
 
 private:
     Connection& conn_;
+    std::unique_lock<std::mutex> lock_;
     bool done_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/ServerApp.h"
 
+#include <sys/socket.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -118,6 +120,14 @@ std::string ServerApp::BaseUrl() const {
 
 bool ServerApp::Start() {
     if (thread_.joinable()) return true;
+    // cpp-httplib listens with a backlog of 5, so a burst of new clients loses SYNs and waits a
+    // second for the retry. Keep the socket and listen again with a real backlog after binding.
+    int listenFd = -1;
+    http_.set_socket_options([&listenFd](socket_t fd) {
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = fd;
+    });
     if (config_.port == 0) {
         port_ = http_.bind_to_any_port(config_.host);
         if (port_ <= 0) return false;
@@ -125,6 +135,7 @@ bool ServerApp::Start() {
         if (!http_.bind_to_port(config_.host, config_.port)) return false;
         port_ = config_.port;
     }
+    if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
     RegisterRouteGroups();
     thread_ = std::thread([this] { http_.listen_after_bind(); });
     return true;
