@@ -58,7 +58,7 @@ bool IsPictureName(std::string_view name) {
 DatabaseManager::Resources DatabaseManager::LoadResources(const std::filesystem::path& dataRoot) {
     Resources resources;
     auto read = [&](const char* name, std::string& out) {
-        auto file = vx::ReadFile(dataRoot / "config" / name, std::size_t{1} << 20);
+        auto file = vx::ReadFile(dataRoot / "Config" / name, std::size_t{1} << 20);
         if (file) {
             out = std::move(*file.data);
         } else {

@@ -77,7 +77,7 @@ public:
         std::string levelConfigAsset;  // JSON array of experience per level
     };
 
-    // Reads data/config/GameConfig.json and LevelConfig.json under `dataRoot`; a missing file
+    // Reads data/Config/GameConfig.json and LevelConfig.json under `dataRoot`; a missing file
     // gives empty text (the store then keeps its defaults).
     static Resources LoadResources(const std::filesystem::path& dataRoot);
 

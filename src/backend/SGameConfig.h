@@ -27,7 +27,7 @@ struct SGameConfigSystemNotify {
 
 VX_JSON_RECORD(SGameConfigSystemNotify, key, title, sub, content, time)
 
-// The game configuration: built in (data/config/GameConfig.json) and replaced by the remote
+// The game configuration: built in (data/Config/GameConfig.json) and replaced by the remote
 // one at start-up. Link defaults are deployment values and live in that document.
 struct SGameConfig {
     std::string gameName;
