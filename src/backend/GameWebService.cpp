@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/FileIo.h"
 #include "runtime/Log.h"
 
 namespace vexaquz {
@@ -46,6 +47,15 @@ GameWebService::~GameWebService() {
 
 GameWebService* GameWebService::Instance() {
     return registered;
+}
+
+std::string GameWebService::ReadDefaultApi(const std::string& dataDir) {
+    auto file = vx::ReadFile(std::filesystem::path(dataDir) / DEFAULT_API_FILE);
+    if (!file) {
+        vx::LogError(TAG, "default API list unreadable: " + file.error);
+        return {};
+    }
+    return std::move(*file.data);
 }
 
 std::string GameWebService::LoginPlatform(bool websiteBuild) {

@@ -38,6 +38,8 @@ public:
 
     // Path of the default API list under the shipped data folder.
     static constexpr const char* DEFAULT_API_FILE = "api/DefaultApi.json";
+    // The default API list from the shipped data folder; empty (and logged) when unreadable.
+    static std::string ReadDefaultApi(const std::string& dataDir);
 
     GameWebService(NxSdk::WebService::NxWebServiceController& client, Host& host,
                    NxSdk::WebService::NxWebServicePresenter* presenter, Settings settings);

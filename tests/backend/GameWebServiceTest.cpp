@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "backend/RecordingBackend.h"
-#include "runtime/FileIo.h"
 #include "runtime/VirtualClock.h"
 
 using namespace std::chrono_literals;
@@ -15,8 +14,7 @@ using vexaquz::GameWebService;
 namespace {
 
 std::string DefaultApiText() {
-    auto text = vx::ReadFile(std::string(VX_SOURCE_DATA_DIR) + "/" + GameWebService::DEFAULT_API_FILE);
-    return text ? *text.data : std::string();
+    return GameWebService::ReadDefaultApi(VX_SOURCE_DATA_DIR);
 }
 
 // The game side of the two handlers, recording the order of what happens.
@@ -423,6 +421,8 @@ TEST(GameWebServiceStatics, FormatsAndNoCatalogue) {
     EXPECT_EQ(GameWebService::LoginPlatform(false), "android-store");
     EXPECT_EQ(GameWebService::QueryText({{"a", "x y"}, {"b", "&"}}), "?a=x%20y&b=%26");
     EXPECT_EQ(GameWebService::QueryText({}), "");
+
+    EXPECT_EQ(GameWebService::ReadDefaultApi("/nonexistent-data-dir"), "");
 
     // Without a catalogue the operations do nothing.
     ASSERT_EQ(GameWebService::Instance(), nullptr);
