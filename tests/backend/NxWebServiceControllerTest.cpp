@@ -184,6 +184,14 @@ TEST_F(NxWebServiceControllerTest, EnvelopeOutcomes) {
     EXPECT_EQ(o.data, R"({"gold_money":12})");
     EXPECT_EQ(o.baseData, ok);
 
+    // A call without payload may carry null or nothing as data.
+    o = Answer(R"({"error":0,"msg":null,"data":null})", true);
+    EXPECT_EQ(o.status, NxWebServiceStatus::OK);
+    EXPECT_EQ(o.data, "");
+    o = Answer(R"({"error":0})", true);
+    EXPECT_EQ(o.status, NxWebServiceStatus::OK);
+    EXPECT_EQ(o.data, "");
+
     // Without the envelope flag the same body is the data.
     o = Answer(ok, false);
     EXPECT_EQ(o.status, NxWebServiceStatus::OK);
