@@ -188,7 +188,10 @@ PlayerStore::Granted PlayerStore::ApplyReward(Connection& c, int64_t userId, con
     }
     if (g.gold > 0) AddGold(c, userId, g.gold);
     g.text = g.items;
-    if (g.gold > 0) g.text += (g.text.empty() ? "" : ",") + std::to_string(g.gold);
+    if (g.gold > 0) {
+        if (!g.text.empty()) g.text += ',';
+        g.text += std::to_string(g.gold);
+    }
     return g;
 }
 

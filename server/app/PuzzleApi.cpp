@@ -161,6 +161,18 @@ Reply PuzzleApi::Detail(const ApiCall& call) {
         puzzle = ctx_.catalogue.FindPuzzle(id);
         if (!puzzle) return Reply::Fail("Unknown puzzle.");
     }
+    if (*daily) {
+        // Reopening a daily puzzle that is already open changes nothing: no write needed.
+        auto& st = c->Query("SELECT open_puzzle, open_daily FROM users WHERE id=?", call.UserId());
+        const bool open = st.Next() && st.Text(0) == puzzle->id && st.Int(1) == 1;
+        st.Bind();
+        if (open) {
+            ojson j;
+            j["data"] = PuzzleJson(*puzzle);
+            j["current_item"] = std::to_string(ctx_.players.FreshEnergy(*c, call.UserId(), call.Now()).count);
+            return Reply::Ok(j);
+        }
+    }
     Transaction tx(*c);
     // Only regular puzzles cost energy; the daily series is free.
     if (!*daily && !ctx_.players.SpendEnergy(*c, call.UserId(), call.Now()))

@@ -24,9 +24,7 @@
 #include "app/TokenService.h"
 
 #ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
-#if __has_include("api/AnalysisRoute.h")
 #include "api/AnalysisRoute.h"
-#endif
 #endif
 
 namespace vexaquz::server {
@@ -158,7 +156,14 @@ void ServerApp::RegisterRouteGroups() {
     router_->Mount(http_, "/api");
     storage_ = std::make_unique<StorageRoutes>(*ctx_, router_->Keys());
     storage_->Register(http_, base);
-    // The analysis service: its route group registers here, next to the others.
+#ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
+    // The analysis service: GET /analysis/xiangqi/best-move with a token signed by our secret.
+    AnalysisSettings analysis;
+    analysis.secret = analysisSecret_;
+    analysis.timeCapSeconds = config_.analysisTimeCapMs / 1000.0;
+    analysis.nowUnix = [this] { return clock_.Now(); };
+    RegisterAnalysisRoutes(http_, "", analysis);
+#endif
 }
 
 void ServerApp::Stop() {

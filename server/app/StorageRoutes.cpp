@@ -55,7 +55,9 @@ bool SafeRelative(const std::string& rel) {
 // Sends a body with validators; a matching If-None-Match or If-Modified-Since gets 304.
 void SendCacheable(const httplib::Request& req, httplib::Response& res, const std::string& body,
                    const std::string& type, int64_t modified) {
-    const std::string etag = "\"" + crypto::Hex(crypto::Sha256(body)).substr(0, 32) + "\"";
+    std::string etag = crypto::Hex(crypto::Sha256(body)).substr(0, 32);
+    etag.insert(etag.begin(), '"');
+    etag.push_back('"');
     res.set_header("ETag", etag);
     res.set_header("Last-Modified", HttpDate(modified));
     res.set_header("Cache-Control", "no-cache");

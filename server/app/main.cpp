@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <iostream>
 
@@ -9,16 +10,27 @@
 #include "app/ServerConfig.h"
 #include "app/ServerLog.h"
 
+#ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
+#include "api/AnalysisRoute.h"
+#endif
+
 using namespace vexaquz::server;
 
 namespace {
 
-// Prints a token the local game can use against the analysis route.
-int MintAnalysisToken(const ServerConfig& config) {
+// Prints a token the local game can use against the analysis route of a server on the same
+// data folder (the secret lives there unless configured).
+int PrintAnalysisToken(const ServerConfig& config) {
+#ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
     const std::string secret = ResolveAnalysisSecret(config);
-    (void)secret;
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    std::printf("%s\n", MintAnalysisToken(secret, now, 365LL * 86400).c_str());
+    return 0;
+#else
+    (void)config;
     std::fprintf(stderr, "vexaquz-server: the analysis route is not part of this build\n");
     return 1;
+#endif
 }
 
 }  // namespace
@@ -35,7 +47,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        if (config.mintAnalysisToken) return MintAnalysisToken(config);
+        if (config.mintAnalysisToken) return PrintAnalysisToken(config);
 
         // SIGINT and SIGTERM are taken by sigwait below, so every thread started later blocks them.
         sigset_t signals;
