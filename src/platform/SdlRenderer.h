@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/Lifetime.h"
+#include "runtime/Renderer.h"
+
+namespace vx {
+
+// Renderer on SDL2. Either draws to a window (accelerated renderer when the system has one,
+// software otherwise) or, headless, with the software renderer into an offscreen RGBA surface
+// that needs no display. Owns the SDL_Renderer (and the offscreen surface); the window is the
+// caller's. Loaded image files are shared while in use (weak cache by path).
+class SdlRenderer final : public Renderer {
+public:
+    // Null with `error` set when SDL cannot make a renderer.
+    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, std::string* error);
+    static std::unique_ptr<SdlRenderer> Offscreen(int width, int height, std::string* error);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int Width() const override;
+    int Height() const override;
+    void BeginFrame(Color clear) override;
+    void EndFrame() override;
+    void SetClip(const std::optional<Rect>& pixels) override;
+    void DrawTexture(const Texture& texture, const Rect& source, const Affine& world, const Rect& local,
+                     Color modulate) override;
+    void FillRect(const Affine& world, const Rect& local, Color color) override;
+    std::shared_ptr<Texture> LoadTexture(const std::string& path) override;
+    std::shared_ptr<Texture> CreateTexture(const Image& pixels) override;
+    Image ReadPixels() override;
+
+    // A texture from an SDL surface (any format); null on failure.
+    std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+    // The stand-in for missing pictures: a magenta and black checkerboard.
+    std::shared_ptr<Texture> MissingTexture(const std::string& what);
+    SDL_Renderer* Get() const { return renderer_; }
+    bool Software() const { return software_; }
+    // Name of the SDL render driver in use ("software", "opengl", ...).
+    std::string DriverName() const;
+
+private:
+    SdlRenderer() = default;
+    bool MakeOffscreen(int width, int height);
+    std::shared_ptr<Texture> Wrap(SDL_Texture* texture, int w, int h);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target (headless)
+    bool software_ = false;
+    bool clipEmpty_ = false;
+    std::unique_ptr<Lifetime> life_ = std::make_unique<Lifetime>();
+    std::map<std::string, std::weak_ptr<Texture>> files_;
+};
+
+// Writes an image as PNG, atomically (a temporary file renamed into place). False with a
+// logged reason on failure.
+bool SavePng(const Image& image, const std::string& path);
+
+}  // namespace vx

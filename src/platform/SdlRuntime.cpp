@@ -1,0 +1,164 @@
+#include "platform/SdlRuntime.h"
+
+#include "runtime/Log.h"
+#include "runtime/RealClock.h"
+
+namespace vx {
+
+std::unique_ptr<SdlRuntime> SdlRuntime::Create(const SdlRuntimeOptions& options, std::string* error) {
+    std::unique_ptr<SdlRuntime> rt(new SdlRuntime());
+    rt->system_ = SdlSystem::Start(options.headless, error);
+    if (!rt->system_) return nullptr;
+    int w = options.width, h = options.height;
+    if (w <= 0 || h <= 0) {
+        w = options.headless ? 750 : 450;
+        h = options.headless ? 1334 : 800;
+    }
+    if (options.headless) {
+        rt->renderer_ = SdlRenderer::Offscreen(w, h, error);
+        auto clock = std::make_unique<VirtualClock>();
+        rt->virtual_ = clock.get();
+        rt->clock_ = std::move(clock);
+    } else {
+        rt->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!rt->window_) {
+            if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+            return nullptr;
+        }
+        rt->renderer_ = SdlRenderer::ForWindow(rt->window_, error);
+        rt->clock_ = std::make_unique<RealClock>();
+    }
+    if (!rt->renderer_) return nullptr;
+    rt->text_ = std::make_unique<SdlTextEngine>(*rt->renderer_);
+    rt->loop_ = std::make_unique<MainLoop>(
+        *rt->clock_, Vec2{float(rt->renderer_->Width()), float(rt->renderer_->Height())});
+    rt->loop_->SetRenderer(rt->renderer_.get());
+    rt->loop_->GetStage().SetTextEngine(rt->text_.get());
+    rt->loop_->SetTargetFrameRate(options.fps);
+    LogInfo("platform", std::string("renderer: ") + rt->renderer_->DriverName());
+    return rt;
+}
+
+SdlRuntime::~SdlRuntime() {
+    loop_.reset();
+    text_.reset();
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    system_.reset();
+}
+
+Vec2 SdlRuntime::ToPixels(float x, float y) const {
+    if (!window_) return {x, y};
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return {x * renderer_->Width() / std::max(1, ww), y * renderer_->Height() / std::max(1, wh)};
+}
+
+int SdlRuntime::FingerId(SDL_FingerID finger) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    // The smallest id not held by another finger (0 is the mouse).
+    int id = 1;
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (auto& [f, i] : fingers_)
+            taken = taken || i == id;
+        if (taken) ++id;
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+void SdlRuntime::SyncScreenSize() {
+    loop_->GetStage().SetScreenSize({float(renderer_->Width()), float(renderer_->Height())});
+}
+
+void SdlRuntime::PumpEvents() {
+    SDL_Event e;
+    InputRouter& input = loop_->Input();
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                loop_->RequestQuit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                loop_->Pause();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                loop_->Resume();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        SyncScreenSize();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized_ = true;
+                        loop_->Pause();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (minimized_) {
+                            minimized_ = false;
+                            loop_->Resume();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input.CancelAll();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input.PointerDown(0, ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input.PointerUp(0, ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                    input.PointerMove(0, ToPixels(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                input.PointerDown(FingerId(e.tfinger.fingerId),
+                                  {e.tfinger.x * renderer_->Width(), e.tfinger.y * renderer_->Height()});
+                break;
+            case SDL_FINGERMOTION:
+                input.PointerMove(FingerId(e.tfinger.fingerId),
+                                  {e.tfinger.x * renderer_->Width(), e.tfinger.y * renderer_->Height()});
+                break;
+            case SDL_FINGERUP:
+                input.PointerUp(FingerId(e.tfinger.fingerId),
+                                {e.tfinger.x * renderer_->Width(), e.tfinger.y * renderer_->Height()});
+                fingers_.erase(e.tfinger.fingerId);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+uint64_t SdlRuntime::Run(uint64_t frames) {
+    uint64_t ran = 0;
+    while (!loop_->QuitRequested() && (frames == 0 || ran < frames)) {
+        PumpEvents();
+        if (virtual_) virtual_->Advance(loop_->FrameInterval());
+        loop_->Frame();
+        ++ran;
+        if (!virtual_ && !loop_->QuitRequested()) loop_->WaitForNextFrame();
+    }
+    return ran;
+}
+
+bool SdlRuntime::SaveScreenshot(const std::string& path) {
+    return SavePng(renderer_->ReadPixels(), path);
+}
+
+}  // namespace vx

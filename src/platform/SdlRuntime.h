@@ -1,0 +1,74 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/SdlRenderer.h"
+#include "platform/SdlSystem.h"
+#include "platform/SdlTextEngine.h"
+#include "runtime/Clock.h"
+#include "runtime/MainLoop.h"
+#include "runtime/VirtualClock.h"
+
+namespace vx {
+
+struct SdlRuntimeOptions {
+    bool headless = false;
+    int width = 0;  // pixels; 0 picks 450 x 800 for a window, 750 x 1334 headless
+    int height = 0;
+    std::string title = "VexaQuz";
+    int fps = 60;
+};
+
+// Everything one running game needs from the platform: SDL, a window (or, headless, an
+// offscreen surface), the renderer, the text engine with its font registry, the clock (real for a
+// window, virtual headless: frames then take no real time) and the main loop on top. Feeds SDL's
+// events (mouse, touch, resize, minimise, app background, quit) to the loop.
+// Owns all of it; tears down the scene first, SDL last.
+class SdlRuntime {
+public:
+    // Null with `error` set when SDL, the window or the renderer cannot be made.
+    static std::unique_ptr<SdlRuntime> Create(const SdlRuntimeOptions& options, std::string* error);
+    ~SdlRuntime();
+    SdlRuntime(const SdlRuntime&) = delete;
+    SdlRuntime& operator=(const SdlRuntime&) = delete;
+
+    MainLoop& Loop() { return *loop_; }
+    SdlRenderer& GetRenderer() { return *renderer_; }
+    SdlTextEngine& Text() { return *text_; }
+    SdlFontRegistry& Fonts() { return text_->Fonts(); }
+    Clock& GetClock() { return *clock_; }
+    // The virtual clock when headless; null with a window.
+    VirtualClock* VirtualTime() { return virtual_; }
+    bool Headless() const { return window_ == nullptr; }
+    SDL_Window* Window() const { return window_; }
+
+    // Delivers pending SDL events to the loop.
+    void PumpEvents();
+    // Runs paced frames until quit is requested or, when `frames` > 0, that many have run.
+    // Returns the number of frames run.
+    uint64_t Run(uint64_t frames = 0);
+    // Writes the last frame as PNG.
+    bool SaveScreenshot(const std::string& path);
+
+private:
+    SdlRuntime() = default;
+    Vec2 ToPixels(float x, float y) const;
+    int FingerId(SDL_FingerID finger);
+    void SyncScreenSize();
+
+    std::unique_ptr<SdlSystem> system_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlTextEngine> text_;
+    std::unique_ptr<Clock> clock_;
+    VirtualClock* virtual_ = nullptr;
+    std::unique_ptr<MainLoop> loop_;
+    std::unordered_map<SDL_FingerID, int> fingers_;
+    bool minimized_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,200 @@
+#include "platform/SdlTextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SdlRenderer.h"
+#include "runtime/Log.h"
+
+namespace vx {
+namespace {
+
+size_t Decode(std::string_view s, size_t i, char32_t& cp) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + len > s.size()) len = 1;
+    if (len == 1) {
+        cp = c < 0x80 ? c : 0xFFFD;
+        return 1;
+    }
+    cp = c & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return len;
+}
+
+bool Blank(char32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0xA0 || cp < 0x20;
+}
+
+int CountCodePoints(std::string_view s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size();) {
+        char32_t cp;
+        i += Decode(s, i, cp);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+SdlTextEngine::SdlTextEngine(SdlRenderer& renderer, size_t cacheEntries)
+    : renderer_(renderer), capacity_(std::max<size_t>(16, cacheEntries)) {}
+
+SdlTextEngine::~SdlTextEngine() = default;
+
+std::string SdlTextEngine::Key(const FontStyle& style, std::string_view utf8) const {
+    std::string key = style.font;
+    key += '\x1f';
+    key += std::to_string(style.pixelSize);
+    key += style.bold ? 'b' : '-';
+    key += style.italic ? 'i' : '-';
+    key += '\x1f';
+    key.append(utf8);
+    return key;
+}
+
+const std::vector<SdlFontRegistry::Face>& SdlTextEngine::ChainFor(const FontStyle& style) {
+    if (chainGeneration_ != fonts_.Generation()) {
+        chains_.clear();
+        lru_.clear();
+        cache_.clear();
+        chainGeneration_ = fonts_.Generation();
+    }
+    std::string key = Key(style, {});
+    auto it = chains_.find(key);
+    if (it == chains_.end()) {
+        it = chains_.emplace(key, fonts_.Chain(style.font, style.pixelSize, style.bold, style.italic)).first;
+        if (it->second.empty() && !reportedNoFont_) {
+            LogError("fonts", "no usable font for family '" + style.font + "'; text shows as boxes");
+            reportedNoFont_ = true;
+        }
+    }
+    return it->second;
+}
+
+std::vector<SdlTextEngine::Segment> SdlTextEngine::Split(const std::vector<SdlFontRegistry::Face>& chain,
+                                                         std::string_view utf8) {
+    std::vector<Segment> out;
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        size_t n = Decode(utf8, i, cp);
+        TTF_Font* font = nullptr;
+        if (Blank(cp) && !out.empty()) {
+            font = out.back().font;  // spaces stay with their neighbours
+        } else {
+            for (auto& f : chain) {
+                if (TTF_GlyphIsProvided32(f.font, cp)) {
+                    font = f.font;
+                    break;
+                }
+            }
+            if (!font) font = chain.front().font;  // shows the font's "missing glyph" box
+        }
+        if (out.empty() || out.back().font != font) out.push_back({font, {}});
+        if (cp == 0xFFFD && n == 1)
+            out.back().text += "\xEF\xBF\xBD";  // a stray byte: shown as the replacement character
+        else
+            out.back().text.append(utf8.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+FontMetrics SdlTextEngine::Metrics(const FontStyle& style) {
+    const auto& chain = ChainFor(style);
+    float px = float(std::max(1, style.pixelSize));
+    if (chain.empty()) return {px * 0.8f, px * 0.2f, px * 1.2f};
+    TTF_Font* f = chain.front().font;
+    return {float(TTF_FontAscent(f)), float(-TTF_FontDescent(f)), float(TTF_FontLineSkip(f))};
+}
+
+float SdlTextEngine::Measure(const FontStyle& style, std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    const auto& chain = ChainFor(style);
+    if (chain.empty()) return CountCodePoints(utf8) * std::max(1, style.pixelSize) * 0.6f;
+    float w = 0;
+    for (auto& seg : Split(chain, utf8)) {
+        int sw = 0, sh = 0;
+        if (TTF_SizeUTF8(seg.font, seg.text.c_str(), &sw, &sh) == 0) w += float(sw);
+    }
+    return w;
+}
+
+RenderedText SdlTextEngine::RenderBoxes(const FontStyle& style, std::string_view utf8) {
+    int px = std::max(1, style.pixelSize);
+    int n = CountCodePoints(utf8);
+    int boxW = std::max(2, int(px * 0.6f)), h = std::max(2, px);
+    Image img(std::max(1, n * boxW), h);
+    for (int k = 0; k < n; ++k) {
+        int x0 = k * boxW + 1, x1 = (k + 1) * boxW - 2, y0 = int(px * 0.1f), y1 = int(px * 0.8f);
+        for (int x = x0; x <= x1; ++x)
+            img.Set(x, y0, Color::White()), img.Set(x, y1, Color::White());
+        for (int y = y0; y <= y1; ++y)
+            img.Set(x0, y, Color::White()), img.Set(x1, y, Color::White());
+    }
+    return {renderer_.CreateTexture(img), float(img.Width()), px * 0.8f};
+}
+
+RenderedText SdlTextEngine::Render(const FontStyle& style, std::string_view utf8) {
+    if (utf8.empty()) return {};
+    std::string key = Key(style, utf8);
+    const auto& chain = ChainFor(style);  // may clear the cache when fonts changed
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->second;
+    }
+    RenderedText out;
+    if (chain.empty()) {
+        out = RenderBoxes(style, utf8);
+    } else {
+        struct Piece {
+            SDL_Surface* surface;
+            int ascent;
+        };
+        std::vector<Piece> pieces;
+        int ascent = 0, descent = 0, width = 0;
+        for (auto& seg : Split(chain, utf8)) {
+            SDL_Surface* s =
+                TTF_RenderUTF8_Blended(seg.font, seg.text.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!s) continue;
+            int a = TTF_FontAscent(seg.font);
+            ascent = std::max(ascent, a);
+            descent = std::max(descent, s->h - a);
+            width += s->w;
+            pieces.push_back({s, a});
+        }
+        if (!pieces.empty()) {
+            SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(
+                0, std::max(1, width), std::max(1, ascent + descent), 32, SDL_PIXELFORMAT_ARGB8888);
+            if (all) {
+                SDL_FillRect(all, nullptr, 0);
+                int x = 0;
+                for (auto& p : pieces) {
+                    SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_NONE);
+                    SDL_Rect dst{x, ascent - p.ascent, p.surface->w, p.surface->h};
+                    SDL_BlitSurface(p.surface, nullptr, all, &dst);
+                    x += p.surface->w;
+                }
+                out = {renderer_.FromSurface(all), float(width), float(ascent)};
+                SDL_FreeSurface(all);
+            }
+        }
+        for (auto& p : pieces)
+            SDL_FreeSurface(p.surface);
+        if (!out.texture) {
+            LogWarning("fonts", std::string("cannot render a text run: ") + TTF_GetError());
+            out = RenderBoxes(style, utf8);
+        }
+    }
+    lru_.emplace_front(key, out);
+    cache_[key] = lru_.begin();
+    while (cache_.size() > capacity_) {
+        cache_.erase(lru_.back().first);
+        lru_.pop_back();
+    }
+    return out;
+}
+
+}  // namespace vx

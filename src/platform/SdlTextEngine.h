@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/SdlFontRegistry.h"
+#include "runtime/TextEngine.h"
+
+namespace vx {
+
+class SdlRenderer;
+
+// TextEngine on SDL2_ttf. Every code point is set in the first font of the style's chain that
+// has a glyph for it (so Vietnamese comes from DejaVu and Chinese from Noto CJK within one run);
+// the pieces share one baseline. Rendered runs are cached (least recently used out) as white
+// textures. With no usable font at all, text shows as hollow boxes and an error is logged.
+// Holds the font registry; uses a renderer that outlives it.
+class SdlTextEngine final : public TextEngine {
+public:
+    explicit SdlTextEngine(SdlRenderer& renderer, size_t cacheEntries = 1024);
+    ~SdlTextEngine() override;
+
+    SdlFontRegistry& Fonts() { return fonts_; }
+
+    FontMetrics Metrics(const FontStyle& style) override;
+    float Measure(const FontStyle& style, std::string_view utf8) override;
+    RenderedText Render(const FontStyle& style, std::string_view utf8) override;
+
+    size_t CachedRuns() const { return cache_.size(); }
+
+private:
+    struct Segment {
+        TTF_Font* font;
+        std::string text;
+    };
+    const std::vector<SdlFontRegistry::Face>& ChainFor(const FontStyle& style);
+    std::vector<Segment> Split(const std::vector<SdlFontRegistry::Face>& chain, std::string_view utf8);
+    RenderedText RenderBoxes(const FontStyle& style, std::string_view utf8);
+    std::string Key(const FontStyle& style, std::string_view utf8) const;
+
+    SdlRenderer& renderer_;
+    SdlFontRegistry fonts_;
+    size_t capacity_;
+    uint64_t chainGeneration_ = ~uint64_t(0);
+    std::unordered_map<std::string, std::vector<SdlFontRegistry::Face>> chains_;
+    std::list<std::pair<std::string, RenderedText>> lru_;
+    std::unordered_map<std::string, std::list<std::pair<std::string, RenderedText>>::iterator> cache_;
+    bool reportedNoFont_ = false;
+};
+
+}  // namespace vx
