@@ -256,12 +256,16 @@ bool Position::IsLegal(Move m, bool inCheck) {
         const Tables& t = GetTables();
         if (!((t.exposeFrom[ksq] >> from) & 1) && !((t.exposeTo[ksq] >> to) & 1)) return true;
     }
-    // Try the move on the board only: the piece sets of the enemy may still hold a piece captured
-    // here, which merely makes IsAttacked's quick filters look closer.
+    // Try the move on the board and the piece sets; keys and scores are not needed for the test.
     const Piece p = board_[from], captured = board_[to];
+    const SquareSet moveBits = SquareBit(from) | SquareBit(to);
     board_[to] = p;
     board_[from] = NO_PIECE;
+    byPiece_[p] ^= moveBits;
+    if (captured) byPiece_[captured] ^= SquareBit(to);
     const bool safe = !IsAttacked(from == ksq ? to : ksq, ~side_);
+    if (captured) byPiece_[captured] ^= SquareBit(to);
+    byPiece_[p] ^= moveBits;
     board_[from] = p;
     board_[to] = captured;
     return safe;

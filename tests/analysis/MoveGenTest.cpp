@@ -80,6 +80,8 @@ std::vector<LegalityCase> Cases() {
         {"horse check: block the leg", Build({{'K', "e0"}, {'k', "f9"}, {'n', "c1"}, {'R', "d5"}}), "d5d1",
          true},
         {"pawn check", Build({{'K', "e1"}, {'k', "f9"}, {'p', "e2"}, {'R', "a3"}}), "a3a4", false},
+        {"chariot takes the checking pawn", Build({{'K', "e1"}, {'k', "f9"}, {'p', "e2"}, {'R', "a2"}}),
+         "a2e2", true},
         {"take the checking pawn", Build({{'K', "e1"}, {'k', "f9"}, {'p', "e2"}, {'R', "a3"}}), "e1e2", true},
     };
 }

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/Engine.h"
+#include "analysis/Puzzles.h"
+
+using namespace vexaquz::analysis;
+
+namespace {
+
+// The strength table is the head of the shipped catalogue (lengths are interleaved, so any
+// prefix covers mates in 1..7). Sanitizer and debug builds check a shorter head.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr std::size_t STRENGTH_PUZZLES = 14;
+#else
+constexpr std::size_t STRENGTH_PUZZLES = 100;
+#endif
+
+std::vector<PuzzleRecord> Catalogue() {
+    std::vector<PuzzleRecord> records;
+    std::string error;
+    EXPECT_TRUE(LoadPuzzles(std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json", records, &error))
+        << error;
+    return records;
+}
+
+}  // namespace
+
+TEST(PuzzleCatalogue, ShapeOfTheRecords) {
+    const std::vector<PuzzleRecord> records = Catalogue();
+    ASSERT_GE(records.size(), 300u);
+    std::map<int, int> lengths;
+    std::map<std::string, int> ids;
+    for (const PuzzleRecord& r : records) {
+        EXPECT_EQ(++ids[r.id], 1) << "duplicate id " << r.id;
+        EXPECT_GE(r.pieces, 6) << r.id;
+        EXPECT_LE(r.pieces, 16) << r.id;
+        EXPECT_TRUE(r.source == "generated" || r.source == "composed") << r.id;
+        Position pos;
+        std::string error;
+        ASSERT_TRUE(pos.SetFen(r.fen, &error)) << r.id << ": " << error;
+        EXPECT_EQ(pos.Validate(), "") << r.id;
+        EXPECT_EQ(pos.PieceCount(), r.pieces) << r.id;
+        ++lengths[r.mate_in];
+    }
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_GT(lengths[n], 0) << "no mate in " << n;
+}
+
+TEST(PuzzleCatalogue, EngineFindsFastestMates) {
+    const std::vector<PuzzleRecord> records = Catalogue();
+    ASSERT_GE(records.size(), STRENGTH_PUZZLES);
+    MateSolver solver(22);
+    Engine engine(16);
+    int fastest = 0;
+    for (std::size_t i = 0; i < STRENGTH_PUZZLES; ++i) {
+        const PuzzleRecord& r = records[i];
+        // The record itself is proven: mate in exactly mate_in.
+        ASSERT_EQ(VerifyPuzzle(r, solver, 50000000), "") << r.id << " " << r.fen;
+        const EngineAnswer answer = engine.BestMove(r.fen, 10, 1.5);
+        ASSERT_EQ(answer.statusCode, 200) << r.id;
+        const AnswerQuality q = JudgeAnswer(r, answer.search.bestMove, solver, 50000000);
+        EXPECT_NE(q, AnswerQuality::LOSES_MATE) << r.id << " " << r.fen << " answered " << answer.bestMove;
+        fastest += q == AnswerQuality::FASTEST;
+    }
+    EXPECT_GE(fastest * 100, int(STRENGTH_PUZZLES) * 95) << fastest << " of " << STRENGTH_PUZZLES;
+}
