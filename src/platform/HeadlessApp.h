@@ -9,8 +9,9 @@
 
 namespace vx {
 
-// A whole runtime without a display, for tests and tools: SDL's dummy video driver, the software
-// renderer drawing into an offscreen surface, and a virtual clock at the loop's frame rate.
+// A whole runtime without a display, for tests and tools: SDL's dummy video driver (events,
+// fonts, image files), the SoftRenderer drawing into memory, and a virtual clock at the loop's
+// frame rate.
 //
 //     vx::HeadlessApp app;                       // 750 x 1334 pixels: one unit per pixel
 //     auto& ok = app.Scene().Add<vx::Button>("ok");
@@ -35,7 +36,7 @@ public:
     Node& Scene() { return GetStage().Scene(); }
     Scheduler& GetScheduler() { return Loop().GetScheduler(); }
     Tweens& GetTweens() { return Loop().GetTweens(); }
-    SdlRenderer& GetRenderer() { return runtime_->GetRenderer(); }
+    Renderer& GetRenderer() { return runtime_->GetRenderer(); }
     SdlTextEngine& Text() { return runtime_->Text(); }
     SdlFontRegistry& Fonts() { return runtime_->Fonts(); }
     VirtualClock& Clock() { return *runtime_->VirtualTime(); }

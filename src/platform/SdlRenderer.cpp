@@ -3,8 +3,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
+#include <vector>
 
 #include "platform/SdlTexture.h"
 #include "runtime/Log.h"
@@ -44,30 +43,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, std::str
     return r;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height, std::string* error) {
-    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    if (!r->MakeOffscreen(width, height)) {
-        if (error) *error = std::string("cannot create an offscreen renderer: ") + SDL_GetError();
-        return nullptr;
-    }
-    return r;
-}
-
-bool SdlRenderer::MakeOffscreen(int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                              SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) return false;
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) return false;
-    software_ = true;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    return true;
-}
-
 SdlRenderer::~SdlRenderer() {
     life_.reset();  // textures still held elsewhere stop touching SDL
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
 }
 
 std::string SdlRenderer::DriverName() const {
@@ -228,36 +206,6 @@ Image SdlRenderer::ReadPixels() {
         return Image();
     }
     return img;
-}
-
-bool SavePng(const Image& image, const std::string& path) {
-    if (image.Empty()) {
-        LogError("png", "nothing to save to '" + path + "': the image is empty");
-        return false;
-    }
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(image.Data()), image.Width(), image.Height(),
-                                           32, image.Width() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        LogError("png", std::string("cannot wrap the image: ") + SDL_GetError());
-        return false;
-    }
-    std::string tmp = path + ".tmp";
-    int rc = IMG_SavePNG(s, tmp.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        LogError("png", "cannot write '" + path + "': " + IMG_GetError());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        LogError("png", "cannot move '" + tmp + "' to '" + path + "': " + ec.message());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace vx

@@ -11,15 +11,13 @@
 
 namespace vx {
 
-// Renderer on SDL2. Either draws to a window (accelerated renderer when the system has one,
-// software otherwise) or, headless, with the software renderer into an offscreen RGBA surface
-// that needs no display. Owns the SDL_Renderer (and the offscreen surface); the window is the
-// caller's. Loaded image files are shared while in use (weak cache by path).
+// Renderer on SDL2 for a window: the accelerated renderer when the system has one, SDL's
+// software renderer otherwise. (Headless runs use SoftRenderer.) Owns the SDL_Renderer; the
+// window is the caller's. Loaded image files are shared while in use (weak cache by path).
 class SdlRenderer final : public Renderer {
 public:
     // Null with `error` set when SDL cannot make a renderer.
     static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, std::string* error);
-    static std::unique_ptr<SdlRenderer> Offscreen(int width, int height, std::string* error);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -47,19 +45,13 @@ public:
 
 private:
     SdlRenderer() = default;
-    bool MakeOffscreen(int width, int height);
     std::shared_ptr<Texture> Wrap(SDL_Texture* texture, int w, int h);
 
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // offscreen target (headless)
     bool software_ = false;
     bool clipEmpty_ = false;
     std::unique_ptr<Lifetime> life_ = std::make_unique<Lifetime>();
     std::map<std::string, std::weak_ptr<Texture>> files_;
 };
-
-// Writes an image as PNG, atomically (a temporary file renamed into place). False with a
-// logged reason on failure.
-bool SavePng(const Image& image, const std::string& path);
 
 }  // namespace vx

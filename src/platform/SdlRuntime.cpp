@@ -1,5 +1,8 @@
 #include "platform/SdlRuntime.h"
 
+#include "platform/ImageFile.h"
+#include "platform/SdlRenderer.h"
+#include "platform/SoftRenderer.h"
 #include "runtime/Log.h"
 #include "runtime/RealClock.h"
 
@@ -15,7 +18,7 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Create(const SdlRuntimeOptions& options,
         h = options.headless ? 1334 : 800;
     }
     if (options.headless) {
-        rt->renderer_ = SdlRenderer::Offscreen(w, h, error);
+        rt->renderer_ = std::make_unique<SoftRenderer>(w, h);
         auto clock = std::make_unique<VirtualClock>();
         rt->virtual_ = clock.get();
         rt->clock_ = std::move(clock);
@@ -26,17 +29,18 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Create(const SdlRuntimeOptions& options,
             if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
             return nullptr;
         }
-        rt->renderer_ = SdlRenderer::ForWindow(rt->window_, error);
+        auto renderer = SdlRenderer::ForWindow(rt->window_, error);
+        if (!renderer) return nullptr;
+        LogInfo("platform", "renderer: " + renderer->DriverName());
+        rt->renderer_ = std::move(renderer);
         rt->clock_ = std::make_unique<RealClock>();
     }
-    if (!rt->renderer_) return nullptr;
     rt->text_ = std::make_unique<SdlTextEngine>(*rt->renderer_);
     rt->loop_ = std::make_unique<MainLoop>(
         *rt->clock_, Vec2{float(rt->renderer_->Width()), float(rt->renderer_->Height())});
     rt->loop_->SetRenderer(rt->renderer_.get());
     rt->loop_->GetStage().SetTextEngine(rt->text_.get());
     rt->loop_->SetTargetFrameRate(options.fps);
-    LogInfo("platform", std::string("renderer: ") + rt->renderer_->DriverName());
     return rt;
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/SdlRenderer.h"
 #include "platform/SdlSystem.h"
 #include "platform/SdlTextEngine.h"
 #include "runtime/Clock.h"
 #include "runtime/MainLoop.h"
+#include "runtime/Renderer.h"
 #include "runtime/VirtualClock.h"
 
 namespace vx {
@@ -23,11 +23,11 @@ struct SdlRuntimeOptions {
     int fps = 60;
 };
 
-// Everything one running game needs from the platform: SDL, a window (or, headless, an
-// offscreen surface), the renderer, the text engine with its font registry, the clock (real for a
-// window, virtual headless: frames then take no real time) and the main loop on top. Feeds SDL's
-// events (mouse, touch, resize, minimise, app background, quit) to the loop.
-// Owns all of it; tears down the scene first, SDL last.
+// Everything one running game needs from the platform: SDL, a window with an SdlRenderer (or,
+// headless, a SoftRenderer drawing into memory), the text engine with its font registry, the clock (real for
+// a window, virtual headless: frames then take no real time) and the main loop on top. Feeds SDL's events
+// (mouse, touch, resize, minimise, app background, quit) to the loop. Owns all of it; tears down the scene
+// first, SDL last.
 class SdlRuntime {
 public:
     // Null with `error` set when SDL, the window or the renderer cannot be made.
@@ -37,7 +37,7 @@ public:
     SdlRuntime& operator=(const SdlRuntime&) = delete;
 
     MainLoop& Loop() { return *loop_; }
-    SdlRenderer& GetRenderer() { return *renderer_; }
+    Renderer& GetRenderer() { return *renderer_; }
     SdlTextEngine& Text() { return *text_; }
     SdlFontRegistry& Fonts() { return text_->Fonts(); }
     Clock& GetClock() { return *clock_; }
@@ -62,7 +62,7 @@ private:
 
     std::unique_ptr<SdlSystem> system_;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<SdlTextEngine> text_;
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtual_ = nullptr;

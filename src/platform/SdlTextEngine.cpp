@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "platform/SdlRenderer.h"
 #include "runtime/Log.h"
+#include "runtime/Renderer.h"
 
 namespace vx {
 namespace {
@@ -39,7 +40,7 @@ int CountCodePoints(std::string_view s) {
 
 }  // namespace
 
-SdlTextEngine::SdlTextEngine(SdlRenderer& renderer, size_t cacheEntries)
+SdlTextEngine::SdlTextEngine(Renderer& renderer, size_t cacheEntries)
     : renderer_(renderer), capacity_(std::max<size_t>(16, cacheEntries)) {}
 
 SdlTextEngine::~SdlTextEngine() = default;
@@ -177,7 +178,12 @@ RenderedText SdlTextEngine::Render(const FontStyle& style, std::string_view utf8
                     SDL_BlitSurface(p.surface, nullptr, all, &dst);
                     x += p.surface->w;
                 }
-                out = {renderer_.FromSurface(all), float(width), float(ascent)};
+                Image img(all->w, all->h);
+                for (int y = 0; y < all->h; ++y)
+                    std::memcpy(img.Data() + size_t(y) * img.Width(),
+                                static_cast<const uint8_t*>(all->pixels) + size_t(y) * all->pitch,
+                                size_t(all->w) * 4);
+                out = {renderer_.CreateTexture(img), float(width), float(ascent)};
                 SDL_FreeSurface(all);
             }
         }

@@ -13,7 +13,7 @@
 
 namespace vx {
 
-class SdlRenderer;
+class Renderer;
 
 // TextEngine on SDL2_ttf. Every code point is set in the first font of the style's chain that
 // has a glyph for it (so Vietnamese comes from DejaVu and Chinese from Noto CJK within one run);
@@ -22,7 +22,7 @@ class SdlRenderer;
 // Holds the font registry; uses a renderer that outlives it.
 class SdlTextEngine final : public TextEngine {
 public:
-    explicit SdlTextEngine(SdlRenderer& renderer, size_t cacheEntries = 1024);
+    explicit SdlTextEngine(Renderer& renderer, size_t cacheEntries = 1024);
     ~SdlTextEngine() override;
 
     SdlFontRegistry& Fonts() { return fonts_; }
@@ -43,7 +43,7 @@ private:
     RenderedText RenderBoxes(const FontStyle& style, std::string_view utf8);
     std::string Key(const FontStyle& style, std::string_view utf8) const;
 
-    SdlRenderer& renderer_;
+    Renderer& renderer_;
     SdlFontRegistry fonts_;
     size_t capacity_;
     uint64_t chainGeneration_ = ~uint64_t(0);

@@ -1,10 +1,11 @@
-#include "platform/SdlRenderer.h"
+#include "platform/SoftRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/HeadlessApp.h"
+#include "platform/ImageFile.h"
 #include "runtime/ImageNode.h"
 
 namespace {
@@ -25,7 +26,7 @@ vx::Image TwoColours() {
     return img;
 }
 
-struct SdlRendererTest : ::testing::Test {
+struct SoftRendererTest : ::testing::Test {
     vx::HeadlessApp app{200, 100};  // the stage scales 750 x 1334 units down: work in pixels via the root
     vx::ImageNode& Image(const std::shared_ptr<vx::Texture>& t, vx::Rect pixels) {
         auto& n = app.GetStage().Root().Add<vx::ImageNode>();
@@ -39,7 +40,7 @@ struct SdlRendererTest : ::testing::Test {
     }
 };
 
-TEST_F(SdlRendererTest, TextureMadeInCodeDrawsStretchedAndTinted) {
+TEST_F(SoftRendererTest, TextureMadeInCodeDrawsStretchedAndTinted) {
     auto& n = Image(app.GetRenderer().CreateTexture(TwoColours()), {0, 0, 80, 40});
     app.Step();
     vx::Image f = app.Capture();
@@ -51,7 +52,7 @@ TEST_F(SdlRendererTest, TextureMadeInCodeDrawsStretchedAndTinted) {
     EXPECT_TRUE(SameRgb(app.Capture().At(10, 20), {128, 0, 0, 255}, 3));
 }
 
-TEST_F(SdlRendererTest, PngRoundTripIsAtomicAndBadPathsFailCleanly) {
+TEST_F(SoftRendererTest, PngRoundTripIsAtomicAndBadPathsFailCleanly) {
     std::string path = vx::HeadlessApp::OutputPath("renderer_roundtrip.png");
     ASSERT_TRUE(vx::SavePng(TwoColours(), path));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
@@ -66,7 +67,7 @@ TEST_F(SdlRendererTest, PngRoundTripIsAtomicAndBadPathsFailCleanly) {
     EXPECT_FALSE(vx::SavePng(vx::Image(), path));
 }
 
-TEST_F(SdlRendererTest, MissingOrCorruptImageGivesAVisibleNamedFallback) {
+TEST_F(SoftRendererTest, MissingOrCorruptImageGivesAVisibleNamedFallback) {
     std::string corrupt = vx::HeadlessApp::OutputPath("renderer_corrupt.png");
     {
         FILE* f = std::fopen(corrupt.c_str(), "wb");
@@ -87,7 +88,7 @@ TEST_F(SdlRendererTest, MissingOrCorruptImageGivesAVisibleNamedFallback) {
     EXPECT_TRUE(SameRgb(app.Capture().At(20, 4), {255, 0, 255, 255}));  // the checkerboard's magenta
 }
 
-TEST_F(SdlRendererTest, RotatedQuadsAndClippingFollowTheTransform) {
+TEST_F(SoftRendererTest, RotatedQuadsAndClippingFollowTheTransform) {
     auto& bar = Image(nullptr, {60, 45, 80, 10});  // a white bar, filled
     bar.SetPivot({0.5f, 0.5f});
     bar.SetPosition(bar.Position() + vx::Vec2{40, 5} * (1 / app.GetStage().Screen().scale));

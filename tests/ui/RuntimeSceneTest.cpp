@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/HeadlessApp.h"
-#include "platform/SdlRenderer.h"
+#include "platform/ImageFile.h"
 #include "runtime/Button.h"
 #include "runtime/ImageNode.h"
 #include "runtime/TextNode.h"
