@@ -23,6 +23,12 @@ FileNotificationCenter::FileNotificationCenter(const DataFolder& folder,
         LogWarning("services", "notification log unreadable (" + list.error + "); starting empty");
 }
 
+bool FileNotificationCenter::RegisterChannel(const NotificationChannel& channel) {
+    std::erase_if(channels_, [&](const NotificationChannel& c) { return c.id == channel.id; });
+    channels_.push_back(channel);
+    return true;
+}
+
 bool FileNotificationCenter::Schedule(const LocalNotification& n) {
     std::erase_if(scheduled_, [&](const LocalNotification& o) { return !n.id.empty() && o.id == n.id; });
     scheduled_.push_back(n);

@@ -19,9 +19,22 @@ struct LocalNotification {
     bool autoCancel = true;
 };
 
+// A channel notifications are posted on (phones group and rank them by channel).
+struct NotificationChannel {
+    std::string id;
+    std::string name;
+    std::string description;
+    int importance = 3;  // 0 (none) .. 4 (high)
+};
+
 class NotificationCenter {
 public:
     virtual ~NotificationCenter() = default;
+    // Registering a channel again updates it. A system without channels accepts and ignores it.
+    virtual bool RegisterChannel(const NotificationChannel& channel) {
+        (void)channel;
+        return true;
+    }
     virtual bool Schedule(const LocalNotification& notification) = 0;
     virtual void CancelAll() = 0;
     virtual std::vector<LocalNotification> Scheduled() const = 0;

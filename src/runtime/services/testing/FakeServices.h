@@ -53,9 +53,14 @@ struct FakeCredentialStore : CredentialStore {
 };
 
 struct FakeNotificationCenter : NotificationCenter {
+    std::vector<NotificationChannel> channels;
     std::vector<LocalNotification> scheduled;
     std::optional<std::string> launchData;
     int cancelAlls = 0;
+    bool RegisterChannel(const NotificationChannel& c) override {
+        channels.push_back(c);
+        return true;
+    }
     bool Schedule(const LocalNotification& n) override {
         scheduled.push_back(n);
         return true;
