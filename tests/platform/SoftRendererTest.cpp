@@ -114,4 +114,27 @@ TEST_F(SoftRendererTest, RotatedQuadsAndClippingFollowTheTransform) {
     EXPECT_TRUE(SameRgb(f.At(60, 50), {0, 0, 0, 255}));  // cut at the viewport's edge
 }
 
+TEST_F(SoftRendererTest, SteadySizeCacheDrawsWhatTheDirectFilterDraws) {
+    // A picture drawn at a new size is filtered directly; at a steady size the filtered copy is
+    // cached and copied. Both must give the same pixels.
+    vx::Image art(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            art.Set(x, y, Color{uint8_t(x * 60), uint8_t(y * 120), 200, uint8_t(128 + x * 30)});
+    Image(app.GetRenderer().CreateTexture(art), {13, 7, 37, 29}).SetTint({255, 128, 255, 200});
+    app.Step();
+    vx::Image direct = app.Capture();
+    app.Step(2);
+    vx::Image cached = app.Capture();
+    int worst = 0;
+    for (int y = 0; y < direct.Height(); ++y)
+        for (int x = 0; x < direct.Width(); ++x) {
+            Color a = direct.At(x, y), b = cached.At(x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(SameRgb(direct.At(12, 20), {0, 0, 0, 255}));  // nothing outside the quad
+    EXPECT_FALSE(SameRgb(direct.At(14, 20), {0, 0, 0, 255}));
+}
+
 }  // namespace
