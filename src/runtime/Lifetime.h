@@ -15,7 +15,9 @@ public:
         bool Alive() const { return !flag_.expired(); }
         // Identity of the owner while it lives; null once it is gone.
         const void* Id() const { return flag_.lock().get(); }
-        bool Owns(const Lifetime& owner) const { return !flag_.owner_before(owner.flag_) && !owner.flag_.owner_before(flag_); }
+        bool Owns(const Lifetime& owner) const {
+            return !flag_.owner_before(owner.flag_) && !owner.flag_.owner_before(flag_);
+        }
 
     private:
         friend class Lifetime;

@@ -24,18 +24,27 @@ std::mutex g_mutex;
 
 const char* Name(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        default: return "";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        default:
+            return "";
     }
 }
 
 }  // namespace
 
-void SetLogLevel(LogLevel level) { g_level = level; }
-LogLevel GetLogLevel() { return g_level; }
+void SetLogLevel(LogLevel level) {
+    g_level = level;
+}
+LogLevel GetLogLevel() {
+    return g_level;
+}
 
 void Log(LogLevel level, std::string_view tag, std::string_view message) {
     if (level < g_level.load() || level == LogLevel::Off) return;

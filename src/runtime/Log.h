@@ -12,9 +12,17 @@ void SetLogLevel(LogLevel level);
 LogLevel GetLogLevel();
 void Log(LogLevel level, std::string_view tag, std::string_view message);
 
-inline void LogDebug(std::string_view tag, std::string_view m) { Log(LogLevel::Debug, tag, m); }
-inline void LogInfo(std::string_view tag, std::string_view m) { Log(LogLevel::Info, tag, m); }
-inline void LogWarning(std::string_view tag, std::string_view m) { Log(LogLevel::Warning, tag, m); }
-inline void LogError(std::string_view tag, std::string_view m) { Log(LogLevel::Error, tag, m); }
+inline void LogDebug(std::string_view tag, std::string_view m) {
+    Log(LogLevel::Debug, tag, m);
+}
+inline void LogInfo(std::string_view tag, std::string_view m) {
+    Log(LogLevel::Info, tag, m);
+}
+inline void LogWarning(std::string_view tag, std::string_view m) {
+    Log(LogLevel::Warning, tag, m);
+}
+inline void LogError(std::string_view tag, std::string_view m) {
+    Log(LogLevel::Error, tag, m);
+}
 
 }  // namespace vx
