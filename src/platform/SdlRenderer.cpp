@@ -181,6 +181,7 @@ std::shared_ptr<Texture> SdlRenderer::LoadTexture(const std::string& path) {
         LogError("renderer", "cannot make a texture of '" + path + "': " + SDL_GetError());
         return MissingTexture(path);
     }
+    if (files_.size() >= 256) std::erase_if(files_, [](const auto& f) { return f.second.expired(); });
     files_[path] = t;
     return t;
 }

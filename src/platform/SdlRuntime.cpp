@@ -118,6 +118,10 @@ void SdlRuntime::PumpEvents() {
                         break;
                 }
                 break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    loop_->Back();
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     input.PointerDown(0, ToPixels(float(e.button.x), float(e.button.y)));

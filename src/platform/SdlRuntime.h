@@ -26,8 +26,8 @@ struct SdlRuntimeOptions {
 // Everything one running game needs from the platform: SDL, a window with an SdlRenderer (or,
 // headless, a SoftRenderer drawing into memory), the text engine with its font registry, the clock (real for
 // a window, virtual headless: frames then take no real time) and the main loop on top. Feeds SDL's events
-// (mouse, touch, resize, minimise, app background, quit) to the loop. Owns all of it; tears down the scene
-// first, SDL last.
+// (mouse, touch, resize, minimise, app background, back key, quit) to the loop. Owns all of it; tears down
+// the scene first, SDL last.
 class SdlRuntime {
 public:
     // Null with `error` set when SDL, the window or the renderer cannot be made.

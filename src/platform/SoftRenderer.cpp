@@ -376,6 +376,7 @@ std::shared_ptr<Texture> SoftRenderer::LoadTexture(const std::string& path) {
         return t;
     }
     auto t = CreateTexture(*img);
+    if (files_.size() >= 256) std::erase_if(files_, [](const auto& f) { return f.second.expired(); });
     files_[path] = t;
     return t;
 }

@@ -85,6 +85,10 @@ void MainLoop::Resume() {
     Guarded("resume listener", [&] { onResume.Emit(); });
 }
 
+void MainLoop::Back() {
+    Guarded("back listener", [&] { onBack.Emit(); });
+}
+
 void MainLoop::RequestQuit() {
     if (quit_) return;
     quit_ = true;

@@ -61,6 +61,9 @@ public:
     Signal<> onPause;
     Signal<> onResume;
     Signal<> onQuit;
+    // The system's back action (Android back, Escape on a desktop); screens decide what it does.
+    void Back();
+    Signal<> onBack;
 
     // Runs every frame at step 2 until the connection is dropped.
     [[nodiscard]] Connection AddFrameService(std::function<void(const FrameTime&)> service) {

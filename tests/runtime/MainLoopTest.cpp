@@ -67,6 +67,13 @@ TEST_F(MainLoopTest, FrameRateChangesPacingOnTheClockAndQuitIsAnnouncedOnce) {
     loop.RequestQuit();
     EXPECT_TRUE(loop.QuitRequested());
     EXPECT_EQ(quits, 1);
+    int backs = 0;
+    auto b1 = loop.onBack.Connect([&] { throw std::runtime_error("listener bug"); });
+    auto b2 = loop.onBack.Connect([&] { ++backs; });
+    EXPECT_NO_THROW(loop.Back());  // a throwing listener is contained (the others after it are skipped)
+    b1.Disconnect();
+    loop.Back();
+    EXPECT_EQ(backs, 1);
 }
 
 TEST_F(MainLoopTest, LongStallIsClampedToOneMaxStep) {
