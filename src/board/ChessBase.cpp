@@ -38,11 +38,15 @@ void ChessBase::LoadTableItem() {
 
 void ChessBase::Clear(bool /*keepDrag*/) {
     currentTurn = 0;
-    isMoving = false;
+    StopMove(false);
     Unlock();
     ClearListItem();
     itemNow = nullptr;
     itemLast = nullptr;
+    ++hideRun_;
+    animState.clear();
+    isShown = false;
+    if (view) view->AttachToRealParent();
     isLive = false;
 }
 

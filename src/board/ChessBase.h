@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,58 @@ public:
     // Presentation state; the display itself lives behind view.
     bool isMoving = false;
     bool isGray = false;
+    bool isShown = false;
+    bool isTextShown = true;
+    std::string animState;    // the last trigger fired ("Selected" while the piece is selected)
+    double moveDuration = 0;  // seconds of the last animated move
     ChessView* view = nullptr;
 
     // Builds the two lists (the base version only empties them).
     virtual void LoadTableItem();
-    // Takes the piece off the board: turn stamp 0, restrictions and lists emptied.
+    // Takes the piece off the board: turn stamp 0, running move dropped, restrictions and
+    // lists emptied, both points forgotten, display back in its holder and hidden.
     virtual void Clear(bool keepDrag);
+
+    // --- Presentation ---
+    // Out of play and hidden (start-up of the board).
+    void Init();
+    // Into play: ResetAll(), shown, live.
+    void StartChess();
+    // Scale 1, not grey, lists emptied, unlocked.
+    void ResetAll();
+    void SetGrayChess(bool gray);
+    void HideText();
+    void ShowText();
+    // Builds this turn's lists and marks them: selected on itemNow, can-move on every target,
+    // capture on every capture.
+    void ShowCanMove();
+    // Hides every marker on itemNow, itemLast and both lists.
+    void HideAllSugget();
+    void ShowLastMove();
+    void ClearLastMove() { itemLast = nullptr; }
+    void PlayIdle();
+    // Forgets itemNow, leaves play, and clears itself once the hide animation ends.
+    void PlayHide();
+    void PlaySelected();
+    // Only while selected: back under its point.
+    void PlayUnSelected();
+    void PlayMove();
+    void PlayEndMove();
+    // Captured: out of play, still shown until the capturing move arrives.
+    void Die() { isLive = false; }
+    void Hide();
+
+    // The animated move onto item (Move roadmap in the .cpp). The board state is final at
+    // once; callback runs when the move arrives on screen (or when StopMove completes it).
+    void Move(TableItem& item, std::function<void()> callback);
+    // Ends a running move; with callComplete its remaining steps (end-of-move cue, arrival)
+    // run now, otherwise they are dropped.
+    void StopMove(bool callComplete);
+    // Called by the display: the end-of-move cue is due (t - 0.04 s), the move arrived (t).
+    void OnEndMoveDue();
+    void OnMoveArrived();
+    // Seconds an animated move over `distance` board-local units takes.
+    static double MoveDuration(double distance) { return 0.18 + 0.00015463917 * distance; }
 
     // Builds the lists once per board turn; a no-op for a piece not in play.
     void LoadChessAction();
@@ -89,7 +136,12 @@ protected:
     void SafetyFilter();
 
 private:
+    void ClearFromAnim();
+
     GamePlayManager& board_;
+    std::function<void()> moveArrival_;
+    bool endMovePending_ = false;
+    unsigned hideRun_ = 0;  // identifies the hide animation whose end may clear the piece
 };
 
 }  // namespace vexaquz

@@ -21,6 +21,13 @@ enum class ChessPlayer : int { RED = 0, BLACK = 1 };
 // Only CO_NGUA versus anything else changes the move rules (advisor and elephant).
 enum class GamePlayType : int { CO_NGUA = 1, CO_UP = 2, VEXA = 3, GIAI_DAU = 4 };
 
+// A 2-D integer position (board or notation coordinates).
+struct BoardPos {
+    int x = 0;
+    int y = 0;
+    constexpr bool operator==(const BoardPos&) const = default;
+};
+
 inline constexpr ChessPlayer Other(ChessPlayer p) {
     return p == ChessPlayer::RED ? ChessPlayer::BLACK : ChessPlayer::RED;
 }

@@ -79,6 +79,7 @@ GamePlayManager::GamePlayManager() {
     for (int i = 0; i < colMax * rowMax; ++i) {
         auto item = std::make_unique<TableItem>();
         item->Init(i % colMax, i / colMax);
+        item->board = this;
         gripTableItems[item->y][item->x] = item.get();
         tableItems.push_back(std::move(item));
     }
@@ -272,12 +273,13 @@ bool GamePlayManager::HasChessCanHelp(ChessKing& king, TableItem* itemAttack) {
 }
 
 void GamePlayManager::Checkmate() {
-    if (view) view->Checkmate();
+    ++checkCues_;
+    PlayStateAnim(StateAnimKey::ATTACKKING);
 }
 
 void GamePlayManager::ClearBoard() {
     for (auto& item : tableItems) {
-        item->chess = nullptr;
+        item->Clear();
         item->chessLast = nullptr;
     }
     for (auto* pool : {&chesses, &chessUps}) {
@@ -286,21 +288,24 @@ void GamePlayManager::ClearBoard() {
     }
 }
 
-bool GamePlayManager::PlaceBoard(const SfsBoardFEN& board, std::string* error) {
-    // Dry run first: which records would stand on the board (first record on a point wins).
+bool GamePlayManager::HasBothGenerals(const SfsBoardFEN& board, std::string* error) {
+    // Dry run: which records would stand on the board (first record on a point wins).
     std::array<bool, colMax * rowMax> taken{};
     bool kings[2] = {false, false};
     for (const SfsPiece& piece : board.pieces) {
-        const TableItem* item = GetTableItem(piece.col, piece.row);
-        if (!item || taken[item->y * colMax + item->x]) continue;
-        taken[item->y * colMax + item->x] = true;
+        if (piece.col < 0 || piece.col >= colMax || piece.row < 0 || piece.row >= rowMax) continue;
+        const int index = piece.row * colMax + piece.col;
+        if (taken[index]) continue;
+        taken[index] = true;
         if (ChessTypeFromCode(piece.rank) == ChessType::KING) kings[piece.isRed ? 0 : 1] = true;
     }
-    if (!kings[0] || !kings[1]) {
-        if (error)
-            *error = !kings[0] ? "the position has no Red general" : "the position has no Black general";
-        return false;
-    }
+    if (kings[0] && kings[1]) return true;
+    if (error) *error = !kings[0] ? "the position has no Red general" : "the position has no Black general";
+    return false;
+}
+
+bool GamePlayManager::PlaceBoard(const SfsBoardFEN& board, std::string* error) {
+    if (!HasBothGenerals(board, error)) return false;
 
     ClearBoard();
     chessLastMove = nullptr;

@@ -3,15 +3,25 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/BoardHooks.h"
 #include "board/ChessBase.h"
+#include "board/ChessBooty.h"
 #include "board/ChessKing.h"
 #include "board/ChessTypes.h"
 #include "board/SfsBoardFEN.h"
+#include "board/SfsMove.h"
 #include "board/TableItem.h"
+#include "runtime/Lifetime.h"
+
+namespace vx {
+class Scheduler;
+class SoundPlayer;
+}  // namespace vx
 
 namespace vexaquz {
 
@@ -32,7 +42,11 @@ struct BoardMoveRecord {
 // turn. It owns points and pieces; pieces and points refer to each other by raw pointer.
 // Game-wide flags are statics (several parts read them); ResetStatics() gives tests a
 // fresh start. The constructor touches no static and registers nothing.
-// Presentation and the puzzle session attach through the hooks (view, puzzle).
+// Presentation and the puzzle session attach through the hooks (view, puzzle, ...).
+//
+// The controller half (taps, selection, markers, cues, position loading, scripted moves, the
+// two-step capture booking and face-down reveal) lives in GamePlayManagerPlay.cpp and
+// GamePlayManagerLoad.cpp, the notation in GamePlayManagerNotation.cpp.
 class GamePlayManager {
 public:
     static constexpr int colMax = 9;
@@ -69,8 +83,19 @@ public:
     ChessBase* chessLastMove = nullptr;
     bool isPuzzleChess = false;
 
+    // Capture booking and face-down reveal, each announced in two steps.
+    std::optional<SfsPiece> sfsPieceToCache;
+    std::optional<SfsPiece> sfsPieceFromCache;
+    std::vector<std::unique_ptr<ChessBooty>> chessBooties;  // tray entries, in order of creation
+
     GamePlayView* view = nullptr;
     PuzzleEndgameListener* puzzle = nullptr;
+    PuzzleMoveListener* puzzleMove = nullptr;
+    GameOverListener* puzzleScreen = nullptr;
+    vx::SoundPlayer* audio = nullptr;
+    // Timed steps of the controller (the test bot's second tap); without one they run at once.
+    vx::Scheduler* scheduler = nullptr;
+    const vx::Lifetime& Life() const { return life_; }
 
     // The player setting that turns the general's check and pin scan on (and with it exact
     // legality). The wiring connects it to the settings store; with no reader it is on.
@@ -124,12 +149,70 @@ public:
     // Debug invariant: grid, occupants and pieces agree. Used after mutations in tests.
     bool IsOk(std::string* why = nullptr) const;
 
+    // --- Controller ---
+    // Start-up in the game screen: pieces out of play, empty tray, isInitialized set.
+    void Initialize();
+    void LoadChessResource(const std::string& boardResourceName, const std::string& bgResourceName);
+    void LoadBoardStyle();
+    // The tap on a point: selects an own piece, switches or clears the selection, or hands a
+    // legal move to the puzzle session.
+    void SelectTableItem(TableItem& item);
+    void StartBattle();
+    void GameOver(bool isWin, bool isDraw);
+    // The state cue: READY..LOSE show the cue object and play their sound; ATTACK and
+    // ATTACKKING only play their sound.
+    void PlayStateAnim(StateAnimKey key);
+    void OnAnimationDone();
+    void ShowAllChessText();
+    void PlaySound(std::string_view name) const;
+
+    // --- Positions and moves ---
+    // Places a position: puzzle mode, player to move, glyphs hidden when hideText, play
+    // running (with check handling) when isGameRunning. A position without a general of each
+    // side is refused: nothing changes and error says why.
+    bool PuzzleLoadBoard(const SfsBoardFEN& boardFEN, bool isGameRunning, bool hideText,
+                         std::string* error = nullptr);
+    // Moves the piece on itemLastSelected to item; sfsPieceFrom is the face-down reveal record.
+    void LessonMoveChess(TableItem& item, const std::optional<SfsPiece>& sfsPieceFrom = std::nullopt);
+    // The player's tapped move as the puzzle session plays it: first booking step of a
+    // capture, then LessonMoveChess.
+    void PlayTappedMove(TableItem& from, TableItem& to);
+    // The engine's move, in notation coordinates, for the side to move. An empty move, or one
+    // without a piece on its source, is ignored (false).
+    bool PuzzleAIMoveChess(const SfsMove& sfsMove);
+    // The test bot's move through the tap path: source now, target 0.5 s later.
+    void BotMoveChess(const SfsMove& sfsMove);
+    // One step of the two-step capture booking.
+    void AddBooty(const SfsPiece& piece, bool checkCache);
+    ChessBooty* FindChessBooty(ChessPlayer player, ChessType type, bool realIsUp) const;
+    // One step of the two-step face-down reveal.
+    void OpenAnonymousChess(const SfsPiece& piece);
+    // Empties the board and the tray.
+    void LessonCustomBoardClear();
+
+    // --- Notation ---
+    static SfsBoardFEN GetBoardPieceFromFEN(std::string_view fen) { return SfsBoardFEN::Parse(fen); }
+    std::string GetFENFromBoard() const;
+    // Notation point (c, r) on the turned board (own side Black); null off the board.
+    TableItem* GetFlipTableItem(int x, int y) const;
+    // Source and target points of a move (turned when the own side is Black); an empty move
+    // or a coordinate off the board gives null entries.
+    std::array<TableItem*, 2> GetMoveTableFromSfsMove(const SfsMove& sfsMove) const;
+
 private:
     void PlaceDefaultKinds();
     void CreatePools();
     bool AnyTeammateCanMove(const ChessKing& king) const;
+    // The first general of each side stands on the board (first record on a point wins).
+    static bool HasBothGenerals(const SfsBoardFEN& board, std::string* error);
+    // Check handling after a placement or at the start: both scans, then the marker and the
+    // check cue on the own general when in check, else on the opposing one.
+    void ShowChecks();
+    void BookWaitingBooty(const SfsPiece& waiting);
 
     std::function<bool()> suggestSetting_;
+    int checkCues_ = 0;  // check cues played so far (one cue per check shown)
+    vx::Lifetime life_;
     static inline GamePlayManager* instance_ = nullptr;
 };
 

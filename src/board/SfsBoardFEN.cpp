@@ -7,6 +7,13 @@
 
 namespace vexaquz {
 
+SfsPiece::SfsPiece(const ChessBase& chess, BoardPos pos)
+    : col(pos.x),
+      row(pos.y),
+      isRed(chess.player == ChessPlayer::RED),
+      isUp(chess.isUp),
+      rank(chess.GetServerStringType()) {}
+
 // Reader roadmap (the dialect's own rules, in character order): a space opens the side field,
 // whose first "w" or "b" ends the reading; "/" goes one rank down; a digit skips points; any
 // other character is a piece at the current point.

@@ -3,11 +3,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/ChessTypes.h"
 
 namespace vexaquz {
+
+class ChessBase;
 
 // A piece of a position or a captured piece, in notation coordinates (file 0..8 = a..i,
 // rank 0..9 from Red's side). rank is the record code ("KING" ... "PAWN", "NONE").
@@ -17,6 +20,12 @@ struct SfsPiece {
     bool isRed = false;
     bool isUp = false;
     std::string rank;
+
+    SfsPiece() = default;
+    SfsPiece(int c, int r, bool red, bool up, std::string code)
+        : col(c), row(r), isRed(red), isUp(up), rank(std::move(code)) {}
+    // A record of a piece on the board: its side, code and face, at pos.
+    SfsPiece(const ChessBase& chess, BoardPos pos);
 
     ChessPlayer GetChessPlayer() const { return isRed ? ChessPlayer::RED : ChessPlayer::BLACK; }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestUtil.h"
+#include "runtime/SoundPlayer.h"
 
 namespace vexaquz::test {
 namespace {
@@ -19,10 +20,15 @@ public:
 
 class RecordingView : public GamePlayView, public TableItemView {
 public:
-    void Checkmate() override { ++checkCues; }
-    void ShowCanAttack() override { ++attackMarkers; }
-    int checkCues = 0;
+    void ShowMarkers(const TableItem& item) override { attackMarkers += item.markers.attack ? 1 : 0; }
     int attackMarkers = 0;
+};
+
+class RecordingSounds : public vx::SoundPlayer {
+public:
+    void PlaySound(std::string_view name) override { checkCues += name == "checkmate" ? 1 : 0; }
+    void PlayMusic(std::string_view) override {}
+    int checkCues = 0;
 };
 
 using KingSafetyTest = BoardTest;
@@ -146,6 +152,7 @@ protected:
         Place(fen);
         board.puzzle = &endgame;
         board.view = &view;
+        board.audio = &sounds;
         board.isPuzzleChess = true;
         GamePlayManager::isMyTurn = true;
         for (auto& item : board.tableItems)
@@ -155,6 +162,7 @@ protected:
 
     RecordingEndgame endgame;
     RecordingView view;
+    RecordingSounds sounds;
 };
 
 struct EndgameCase {
@@ -178,12 +186,12 @@ TEST_F(EndgameTest, NoLegalMoveIsHandedOverExactly) {
     };
     for (const EndgameCase& c : cases) {
         endgame.calls = 0;
-        view.checkCues = 0;
+        sounds.checkCues = 0;
         view.attackMarkers = 0;
         PlacePuzzle(c.fen);
         EXPECT_EQ(endgame.calls, c.handedOver ? 1 : 0) << c.name;
         EXPECT_FALSE(endgame.lastIsWin && endgame.calls) << c.name;
-        EXPECT_EQ(view.checkCues, c.checkCues) << c.name;
+        EXPECT_EQ(sounds.checkCues, c.checkCues) << c.name;
         EXPECT_EQ(view.attackMarkers, c.checkCues) << c.name << ": the general's point is marked";
     }
 }

@@ -1,0 +1,255 @@
+// What the puzzle session drives: placing positions, playing moves (the player's, the
+// engine's, the test bot's), the two-step capture booking into the tray and the two-step
+// reveal of face-down pieces.
+#include <algorithm>
+
+#include "board/GamePlayManager.h"
+#include "runtime/Log.h"
+#include "runtime/Scheduler.h"
+
+namespace vexaquz {
+
+namespace {
+
+constexpr const char* LOG_TAG = "board";
+
+// Entries per tray row before the overflow marker shows.
+constexpr int BOOTY_ROW_ENTRIES = 6;
+
+}  // namespace
+
+void GamePlayManager::LessonCustomBoardClear() {
+    for (auto& item : tableItems)
+        item->Clear();
+    for (auto* pool : {&chesses, &chessUps}) {
+        for (auto& chess : *pool)
+            chess->Clear(false);
+    }
+    if (view) view->GiveBackAllBooties();
+    chessBooties.clear();
+}
+
+// Placement roadmap:
+// Step 1. Refuse a position without both generals; empty board and tray; plain game.
+// Step 2. Each record on its point (first one wins): a face-up piece of its kind, or a
+//         face-down one of the point's opening kind; dropped when the pool has none left.
+// Step 3. The generals: their piece lists and scans.
+// Step 4. Turn flags: puzzle mode, player to move, turn stamp 1; check handling when running.
+bool GamePlayManager::PuzzleLoadBoard(const SfsBoardFEN& boardFEN, bool isGameRunning, bool hideText,
+                                      std::string* error) {
+    std::string why;
+    if (!HasBothGenerals(boardFEN, &why)) {
+        vx::LogWarning(LOG_TAG, "position refused: " + why);
+        if (error) *error = why;
+        return false;
+    }
+    LessonCustomBoardClear();
+    chessLastMove = nullptr;
+    // A selection of the old position must not move a piece of the new one.
+    itemLastSelected = nullptr;
+    gameType = GamePlayType::CO_NGUA;
+    myPlayer = ChessPlayer::RED;
+
+    for (const SfsPiece& piece : boardFEN.pieces) {
+        TableItem* item = GetTableItem(piece.col, piece.row);
+        if (!item) continue;
+        if (item->HasChess()) {
+            vx::LogWarning(LOG_TAG, "two pieces on one point; the later one is dropped");
+            continue;
+        }
+        const ChessType type = ChessTypeFromCode(piece.rank);
+        ChessBase* chess = nullptr;
+        if (type == ChessType::NONE) {
+            gameType = GamePlayType::CO_UP;
+            chess = FindChessUp(piece.GetChessPlayer(), item->defaultChessType, true);
+        } else {
+            chess = FindChess(piece.GetChessPlayer(), type, true);
+        }
+        if (!chess) continue;
+        chess->StartChess();
+        item->AddChessNormal(*chess);
+        if (hideText) {
+            chess->HideText();
+        } else {
+            chess->ShowText();
+        }
+    }
+
+    chessKing = static_cast<ChessKing*>(FindChess(myPlayer, ChessType::KING, false));
+    chessEnemyKing = static_cast<ChessKing*>(FindChess(Other(myPlayer), ChessType::KING, false));
+    chessKing->LoadEnemies();
+    chessKing->LoadTeammateLock();
+    chessEnemyKing->LoadEnemies();
+    chessEnemyKing->LoadTeammateLock();
+
+    playerTurn = boardFEN.isRedMove ? ChessPlayer::RED : ChessPlayer::BLACK;
+    isGameRuning = isGameRunning;
+    isPuzzleChess = true;
+    isMyTurn = true;
+    currentTurn = 1;
+    if (isGameRunning) ShowChecks();
+    return true;
+}
+
+// Move roadmap:
+// Step 1. The side to move changes; the generals' and the previous mover's markers go, and
+//         the previous move arrives at once (its capture is booked now).
+// Step 2. A captured piece leaves both generals' lists; the animated move starts.
+// Step 3. Board state final: last mover, no selection, new turn stamp, restrictions and checks
+//         for both generals (and the face-down reveal's first step).
+void GamePlayManager::LessonMoveChess(TableItem& item, const std::optional<SfsPiece>& sfsPieceFrom) {
+    ChessBase* mover = itemLastSelected ? itemLastSelected->chess : nullptr;
+    if (!mover || itemLastSelected == &item) {
+        vx::LogWarning(LOG_TAG, "a move without a piece on its source is ignored");
+        return;
+    }
+    playerTurn = Other(playerTurn);
+    if (chessKing) chessKing->HideAllSugget();
+    if (chessEnemyKing) chessEnemyKing->HideAllSugget();
+    if (chessLastMove) {
+        chessLastMove->StopMove(true);
+        chessLastMove->HideAllSugget();
+        chessLastMove->ClearLastMove();
+    }
+
+    if (item.chess) {
+        if (chessKing) chessKing->HasChessDie(item.chess);
+        if (chessEnemyKing) chessEnemyKing->HasChessDie(item.chess);
+    }
+    item.AddChess(*mover);
+
+    chessLastMove = mover;
+    itemLastSelected = nullptr;
+    ++currentTurn;
+    const bool plain = gameType == GamePlayType::CO_NGUA;
+    for (auto* pool : {&chesses, &chessUps}) {
+        if (plain && pool == &chessUps) continue;
+        for (auto& chess : *pool)
+            chess->Unlock();
+    }
+    if (chessKing) CheckAttackKing(*chessKing);
+    if (chessEnemyKing) CheckAttackKing(*chessEnemyKing);
+    if (!plain) OpenAnonymousChess(sfsPieceFrom.value_or(SfsPiece()));
+
+    // Without a display nothing animates: the move arrives now.
+    if (!mover->view) mover->StopMove(true);
+}
+
+void GamePlayManager::PlayTappedMove(TableItem& from, TableItem& to) {
+    itemLastSelected = &from;
+    if (to.chess) AddBooty(SfsPiece(*to.chess, {}), true);
+    LessonMoveChess(to);
+}
+
+bool GamePlayManager::PuzzleAIMoveChess(const SfsMove& sfsMove) {
+    if (sfsMove.IsEmpty()) return false;
+    TableItem* source = GetTableItem(sfsMove.fromCol, sfsMove.fromRow);
+    TableItem* target = GetTableItem(sfsMove.toCol, sfsMove.toRow);
+    if (!source || !target || !source->chess || source == target) {
+        vx::LogWarning(LOG_TAG, "engine move \"" + sfsMove.ToString() + "\" has no piece to move; ignored");
+        return false;
+    }
+    itemLastSelected = source;
+    if (target->chess) AddBooty(SfsPiece(*target->chess, {}), true);
+    isMyTurn = true;
+    LessonMoveChess(*target);
+    return true;
+}
+
+void GamePlayManager::BotMoveChess(const SfsMove& sfsMove) {
+    if (sfsMove.IsEmpty()) return;
+    const auto [source, target] = GetMoveTableFromSfsMove(sfsMove);
+    if (!source || !target) return;
+    SelectTableItem(*source);
+    if (!scheduler) {
+        SelectTableItem(*target);
+        return;
+    }
+    scheduler->After(life_, 0.5, [this, target = target] { SelectTableItem(*target); });
+}
+
+// Booking roadmap: the first step (before the move, with the captured piece's record) keeps
+// the record waiting; the second (on arrival, with an empty record) books it. A record
+// given without checkCache is booked at once.
+void GamePlayManager::AddBooty(const SfsPiece& piece, bool checkCache) {
+    // A capture announced while the previous move is still on its way: that move arrives
+    // first, so its own capture is booked before this one waits.
+    if (!piece.rank.empty() && chessLastMove && chessLastMove->isMoving) chessLastMove->StopMove(true);
+
+    if (!checkCache) sfsPieceToCache = piece;
+    if (!sfsPieceToCache) {
+        sfsPieceToCache = piece;
+        return;
+    }
+    if (!piece.rank.empty()) sfsPieceToCache = piece;
+    const SfsPiece waiting = *sfsPieceToCache;
+    BookWaitingBooty(waiting);
+    if (chessLastMove && chessLastMove->itemNow) chessLastMove->itemNow->ClearChessLast();
+    sfsPieceToCache.reset();
+}
+
+void GamePlayManager::BookWaitingBooty(const SfsPiece& waiting) {
+    const ChessPlayer side = waiting.GetChessPlayer();
+    const ChessType kind = ChessTypeFromCode(waiting.rank);
+    if (ChessBooty* entry = FindChessBooty(side, kind, waiting.isUp)) {
+        entry->AddBooty();
+        return;
+    }
+    const int sameSide =
+        static_cast<int>(std::count_if(chessBooties.begin(), chessBooties.end(),
+                                       [side](const auto& entry) { return entry->player == side; }));
+    auto entry = std::make_unique<ChessBooty>();
+    entry->view = view ? view->BorrowBooty() : nullptr;
+    entry->SetBooty(side, kind, waiting.isUp, side != myPlayer);
+
+    BootyPlacement where;
+    where.enemyRow = side == myPlayer;
+    where.overflowShown = sameSide >= BOOTY_ROW_ENTRIES;
+    where.overflowIndex = where.enemyRow ? sameSide - 5 : BOOTY_ROW_ENTRIES;
+    if (view) view->PlaceBooty(*entry, where);
+    if (entry->view) entry->view->ResetScale();
+    chessBooties.push_back(std::move(entry));
+}
+
+ChessBooty* GamePlayManager::FindChessBooty(ChessPlayer player, ChessType type, bool realIsUp) const {
+    for (const auto& entry : chessBooties) {
+        if (entry->player == player && entry->type == type && entry->realIsUp == realIsUp) return entry.get();
+    }
+    return nullptr;
+}
+
+// Reveal roadmap: the first step (when the move starts) keeps the record waiting; the second
+// (on arrival) turns the face-down mover into a face-up piece of the record's kind, when the
+// record names one, and runs both scans. Without a kind the piece stays face down.
+void GamePlayManager::OpenAnonymousChess(const SfsPiece& piece) {
+    if (!sfsPieceFromCache) {
+        sfsPieceFromCache = piece;
+        return;
+    }
+    ChessBase* hidden = chessLastMove;
+    if (hidden && hidden->isUp && hidden->itemNow) {
+        if (!piece.rank.empty()) sfsPieceFromCache = piece;
+        const SfsPiece& record = *sfsPieceFromCache;
+        ChessBase* revealed = FindChess(record.GetChessPlayer(), ChessTypeFromCode(record.rank), true);
+        if (revealed) {
+            TableItem* point = hidden->itemNow;
+            for (ChessKing* king : {chessKing, chessEnemyKing}) {
+                if (!king) continue;
+                king->HasChessDie(hidden);
+                king->AddChessEnemyAndTeammate(revealed);
+            }
+            revealed->StartChess();
+            revealed->ShowText();
+            point->AddChessNormal(*revealed);
+            if (hidden->view) hidden->view->BringToFront();
+            revealed->itemLast = hidden->itemLast;
+            hidden->PlayHide();
+            chessLastMove = revealed;
+        }
+    }
+    if (chessKing) CheckAttackKing(*chessKing);
+    if (chessEnemyKing) CheckAttackKing(*chessEnemyKing);
+    sfsPieceFromCache.reset();
+}
+
+}  // namespace vexaquz
