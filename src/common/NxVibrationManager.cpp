@@ -32,7 +32,7 @@ vx::Steps NxVibrationManager::Pattern(float duration, float delayFirst, float de
 }
 
 void NxVibrationManager::StartVibrate(float duration, float delayFirst, float delayTurn) {
-    StopVibrate();
+    if (Vibrating()) StopVibrate();
     if (!std::isfinite(duration) || !std::isfinite(delayFirst)) return;
     task_ = scheduler_.Start(
         life_, [this, duration, delayFirst, delayTurn] { return Pattern(duration, delayFirst, delayTurn); });
