@@ -127,6 +127,10 @@ public:
     // An input receiver takes the pointer when it is active in the hierarchy and enabled here.
     void SetInputEnabled(bool enabled) { inputEnabled_ = enabled; }
     bool InputEnabled() const { return inputEnabled_; }
+    // Input group: switched off, no receiver in this subtree (this node included) takes the
+    // pointer; it goes to what lies below, as if they were not there. On by default.
+    void SetSubtreeInput(bool enabled) { subtreeInput_ = enabled; }
+    bool SubtreeInput() const { return subtreeInput_; }
     // Whether a point in local units is on this node (default: inside its rectangle).
     virtual bool HitTest(Vec2 local) const { return LocalRect().Contains(local); }
     virtual void OnPointerDown(PointerEvent&) {}
@@ -170,6 +174,7 @@ private:
 
     bool active_ = true;
     bool inputEnabled_ = false;
+    bool subtreeInput_ = true;
     bool clipChildren_ = false;
     bool pendingDestroy_ = false;
     float opacity_ = 1;

@@ -32,6 +32,7 @@ void Walk(const Node& node, const Affine& parent, int order, const std::optional
     if (!node.ActiveSelf()) return;
     float op = opacity * node.Opacity();
     if (skipTransparent && op <= 0) return;
+    if (!skipTransparent && !node.SubtreeInput()) return;  // collecting receivers: input group off
     Affine world = parent * node.LocalMatrix();
     if (auto o = node.SortingOrder()) order = *o;
     visit(node, world, op, order, clip);

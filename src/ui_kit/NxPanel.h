@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/DrawContext.h"
+#include "runtime/Node.h"
+#include "ui_kit/NxPanelStyle.h"
+#include "ui_kit/NxSkin.h"
+
+namespace NxSdk {
+
+// Paints a rounded panel (shadow, then body) over a rectangle. Keeps the nine-slice textures it
+// got for the renderer it last drew with, so a steady frame asks the skin cache for nothing.
+class NxPanelPainter {
+public:
+    explicit NxPanelPainter(NxPanelStyle style = {}) : style_(style) {}
+    void SetStyle(const NxPanelStyle& style);
+    const NxPanelStyle& Style() const { return style_; }
+    void Paint(vx::DrawContext& ctx, const vx::Affine& world, const vx::Rect& local, float opacity,
+               vx::Color tint) const;
+
+private:
+    NxPanelStyle style_;
+    mutable const vx::Renderer* renderer_ = nullptr;
+    mutable NxSkin::Slices body_;
+    mutable NxSkin::Slices shadow_;
+};
+
+// A rounded rectangle drawn by the kit: backgrounds, cards, bubbles, dots. The tint multiplies
+// the style's colours (white keeps them).
+class NxPanel : public vx::Node {
+public:
+    explicit NxPanel(std::string name = {}, const NxPanelStyle& style = {})
+        : vx::Node(std::move(name)), painter_(style) {}
+
+    void SetStyle(const NxPanelStyle& style) { painter_.SetStyle(style); }
+    const NxPanelStyle& Style() const { return painter_.Style(); }
+    void SetTint(vx::Color tint) { tint_ = tint; }
+    vx::Color Tint() const { return tint_; }
+
+    void Draw(vx::DrawContext& ctx, const vx::Affine& world, float opacity) const override {
+        painter_.Paint(ctx, world, LocalRect(), opacity, tint_);
+    }
+
+private:
+    NxPanelPainter painter_;
+    vx::Color tint_ = vx::Color::White();
+};
+
+}  // namespace NxSdk

@@ -1,0 +1,172 @@
+#include "ui_kit/NxSkin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace NxSdk {
+namespace {
+
+// Signed distance from p to a rounded box centred at c with half extent h and corner radius r.
+float RoundedBoxDistance(vx::Vec2 p, vx::Vec2 c, vx::Vec2 h, float r) {
+    float qx = std::fabs(p.x - c.x) - (h.x - r);
+    float qy = std::fabs(p.y - c.y) - (h.y - r);
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+float SmoothStep(float e0, float e1, float x) {
+    float t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
+struct FColor {
+    float r, g, b, a;
+};
+FColor ToF(vx::Color c) {
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+FColor Mix(FColor x, FColor y, float t) {
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+vx::Color ToByte(FColor c) {
+    auto b = [](float v) { return uint8_t(std::lround(Clamp01(v) * 255)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+using Key = std::tuple<const vx::Renderer*, bool, std::vector<float>>;
+
+std::vector<float> Fields(const NxPanelStyle& s) {
+    auto c = [](vx::Color k) {
+        return float(uint32_t(k.r) << 24 | uint32_t(k.g) << 16 | uint32_t(k.b) << 8 | k.a);
+    };
+    return {s.radius,         c(s.fillTop),     c(s.fillBottom),     s.border,
+            c(s.borderColor), s.highlight,      c(s.highlightColor), s.shadowBlur,
+            s.shadowOffset.x, s.shadowOffset.y, c(s.shadowColor)};
+}
+
+std::map<Key, std::weak_ptr<vx::Texture>>& Cache() {
+    static std::map<Key, std::weak_ptr<vx::Texture>> cache;
+    return cache;
+}
+
+NxSkin::Slices Cached(vx::Renderer& renderer, const NxPanelStyle& style, bool shadow) {
+    auto& cache = Cache();
+    Key key{&renderer, shadow, Fields(style)};
+    NxSkin::Slices out;
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (auto tex = it->second.lock()) {
+            out.texture = std::move(tex);
+            out.corner = (out.texture->Width() - NxSkin::CENTRE) / 2;
+            return out;
+        }
+    }
+    // Drop entries of textures nobody holds any more before adding one.
+    std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
+    vx::Image image =
+        shadow ? NxSkin::ShadowImage(style, &out.corner) : NxSkin::PanelImage(style, &out.corner);
+    out.texture = renderer.CreateTexture(image);
+    cache[key] = out.texture;
+    return out;
+}
+
+}  // namespace
+
+vx::Image NxSkin::PanelImage(const NxPanelStyle& style, int* cornerOut) {
+    const float k = TEXELS_PER_UNIT;
+    float radius = std::max(0.0f, style.radius) * k;
+    float border = std::max(0.0f, style.border) * k;
+    float band = std::max(0.0f, style.highlight) * k;
+    int corner = int(std::ceil(std::max(radius, border + band))) + 2;
+    int n = 2 * corner + CENTRE;
+    vx::Image img(n, n);
+    vx::Vec2 centre{n / 2.0f, n / 2.0f}, half{n / 2.0f, n / 2.0f};
+    FColor top = ToF(style.fillTop), bottom = ToF(style.fillBottom), ring = ToF(style.borderColor);
+    FColor sheen = ToF(style.highlightColor);
+    for (int y = 0; y < n; ++y) {
+        // The gradient runs over the centre rows, which stretch with the panel's height.
+        float t = Clamp01((y + 0.5f - corner) / float(CENTRE));
+        FColor fill = Mix(top, bottom, t);
+        if (band > 0) {
+            float into = y + 0.5f - border;
+            if (into >= 0 && into < band) {
+                float w = (1 - into / band) * sheen.a;
+                fill = Mix(fill, {sheen.r, sheen.g, sheen.b, fill.a}, w);
+            }
+        }
+        for (int x = 0; x < n; ++x) {
+            float d = RoundedBoxDistance({x + 0.5f, y + 0.5f}, centre, half, radius);
+            float outer = Clamp01(0.5f - d);
+            if (outer <= 0) continue;
+            FColor c = fill;
+            if (border > 0) c = Mix(ring, fill, Clamp01(0.5f - (d + border)));
+            c.a *= outer;
+            img.Set(x, y, ToByte(c));
+        }
+    }
+    if (cornerOut) *cornerOut = corner;
+    return img;
+}
+
+vx::Image NxSkin::ShadowImage(const NxPanelStyle& style, int* cornerOut) {
+    const float k = TEXELS_PER_UNIT;
+    float radius = std::max(0.0f, style.radius) * k;
+    float blur = std::max(0.5f, style.shadowBlur * k);
+    int corner = int(std::ceil(radius + 2 * blur)) + 1;
+    int n = 2 * corner + CENTRE;
+    vx::Image img(n, n);
+    vx::Vec2 centre{n / 2.0f, n / 2.0f};
+    float inset = 2 * blur;
+    vx::Vec2 half{n / 2.0f - inset, n / 2.0f - inset};
+    FColor c = ToF(style.shadowColor);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            float d = RoundedBoxDistance({x + 0.5f, y + 0.5f}, centre, half, radius);
+            float a = 1 - SmoothStep(-blur, blur * 1.5f, d);
+            if (a <= 0) continue;
+            img.Set(x, y, ToByte({c.r, c.g, c.b, c.a * a}));
+        }
+    }
+    if (cornerOut) *cornerOut = corner;
+    return img;
+}
+
+NxSkin::Slices NxSkin::Panel(vx::Renderer& renderer, const NxPanelStyle& style) {
+    return Cached(renderer, style, false);
+}
+
+NxSkin::Slices NxSkin::Shadow(vx::Renderer& renderer, const NxPanelStyle& style) {
+    return Cached(renderer, style, true);
+}
+
+void NxSkin::DrawNineSlice(vx::Renderer& renderer, const Slices& slices, const vx::Affine& world,
+                           const vx::Rect& local, float cornerUnits, vx::Color tint) {
+    if (!slices.texture || local.w <= 0 || local.h <= 0 || tint.a == 0) return;
+    float k = std::min({cornerUnits, local.w / 2, local.h / 2});
+    float xs[4] = {local.x, local.x + k, local.x + local.w - k, local.x + local.w};
+    float ys[4] = {local.y, local.y + k, local.y + local.h - k, local.y + local.h};
+    if (world.IsAxisAligned()) {
+        for (float& x : xs)
+            x = (std::round(world.a * x + world.tx) - world.tx) / world.a;
+        for (float& y : ys)
+            y = (std::round(world.d * y + world.ty) - world.ty) / world.d;
+    }
+    float c = float(slices.corner);
+    float us[4] = {0, c, c + CENTRE, 2 * c + CENTRE};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            vx::Rect dst{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            if (dst.w <= 0 || dst.h <= 0) continue;
+            vx::Rect src{us[col], us[row], us[col + 1] - us[col], us[row + 1] - us[row]};
+            renderer.DrawTexture(*slices.texture, src, world, dst, tint);
+        }
+    }
+}
+
+}  // namespace NxSdk

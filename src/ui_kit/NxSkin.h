@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/Image.h"
+#include "runtime/Renderer.h"
+#include "ui_kit/NxPanelStyle.h"
+
+namespace NxSdk {
+
+// The kit's pictures, drawn by code: nine-slice textures of rounded panels and their soft
+// shadows. A texture is made once per renderer and style and shared by every panel that shows
+// it (the cache holds them weakly, so they go with the last user).
+//
+// A nine-slice texture has square corners of Corner() texels and a centre of CENTRE texels;
+// it is drawn with its corners at TEXELS_PER_UNIT texels per unit.
+class NxSkin {
+public:
+    NxSkin() = delete;
+
+    static constexpr int TEXELS_PER_UNIT = 2;
+    static constexpr int CENTRE = 8;
+
+    struct Slices {
+        std::shared_ptr<vx::Texture> texture;
+        int corner = 0;  // texels
+    };
+    static Slices Panel(vx::Renderer& renderer, const NxPanelStyle& style);
+    static Slices Shadow(vx::Renderer& renderer, const NxPanelStyle& style);
+
+    // The pictures themselves (tests and tools).
+    static vx::Image PanelImage(const NxPanelStyle& style, int* corner = nullptr);
+    static vx::Image ShadowImage(const NxPanelStyle& style, int* corner = nullptr);
+
+    // Draws a nine-slice over `local`, the corners `cornerUnits` wide (shrunk to fit small
+    // rectangles). On an axis-aligned transform the slice edges land on whole pixels, so no seam
+    // shows between them.
+    static void DrawNineSlice(vx::Renderer& renderer, const Slices& slices, const vx::Affine& world,
+                              const vx::Rect& local, float cornerUnits, vx::Color tint);
+};
+
+}  // namespace NxSdk

@@ -1,0 +1,84 @@
+#pragma once
+
+// A main loop on a virtual clock (no renderer) with the kit's context and a layer controller in
+// the scene, plus a probe layer that records the hooks the controller calls.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/LoopFixture.h"
+#include "ui_kit/NxLayerController.h"
+#include "ui_kit/NxUiContext.h"
+
+namespace vxtest {
+
+struct ProbeSpec {
+    NxSdk::NxLayer::Position position = NxSdk::NxLayer::Position::Bootom;
+    NxSdk::NxLayer::AnimType anim = NxSdk::NxLayer::AnimType::None;
+    bool allowDestroy = false;
+    bool isGameLayer = false;
+    bool throwOnReload = false;
+};
+
+class ProbeLayer : public NxSdk::NxLayer {
+public:
+    ProbeLayer(NxSdk::NxUiContext& ui, const ProbeSpec& spec, std::vector<std::string>& log)
+        : NxLayer(ui), spec_(spec), log_(log) {
+        position = spec.position;
+        layerAnimType = spec.anim;
+        allowDestroy = spec.allowDestroy;
+        isGameLayer = spec.isGameLayer;
+        auto& content = Add<vx::Node>("content");
+        content.SetStretch(true);
+        gContentAll = &content;
+    }
+    void StartLayer() override {
+        NxLayer::StartLayer();
+        Note("Start");
+    }
+    void ShowLayer() override { Note("Show"); }
+    void EnableLayer() override {
+        NxLayer::EnableLayer();
+        Note("Enable");
+    }
+    void ReloadLayer() override {
+        Note("Reload");
+        if (spec_.throwOnReload) throw std::runtime_error("broken");
+    }
+    void BeforeHideLayer() override { Note("BeforeHide"); }
+    void DisableLayer() override {
+        NxLayer::DisableLayer();
+        Note("Disable");
+    }
+    void HideLayer() override { Note("Hide"); }
+    void DestroyLayer() override { Note("Destroy"); }
+
+    ProbeSpec spec_;
+
+private:
+    void Note(const std::string& what) { log_.push_back(layerKey + ":" + what); }
+    std::vector<std::string>& log_;
+};
+
+struct UiKitFixture : ::testing::Test, LoopFixture {
+    NxSdk::NxUiContext ui{loop};
+    NxSdk::NxLayerController* controller = nullptr;
+    std::vector<std::string> log;
+
+    UiKitFixture() { controller = &Stage().Scene().Add<NxSdk::NxLayerController>(ui); }
+
+    void AddProbe(const std::string& key, ProbeSpec spec = {}) {
+        controller->templateLayers.push_back({key, [this, spec](NxSdk::NxUiContext& c) {
+                                                  return std::make_unique<ProbeLayer>(c, spec, log);
+                                              }});
+    }
+    ProbeLayer* Show(const std::string& key) { return controller->ShowLayer<ProbeLayer>(key); }
+    void ExpectOk() { EXPECT_EQ(controller->CheckInvariants(), ""); }
+    // Log entries since the last call.
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
+};
+
+}  // namespace vxtest
