@@ -26,13 +26,14 @@ protected:
         auto made = std::make_unique<NxObjectPoolManager>(
             "pool", "entry", [](NxObjectPoolItem& marker) { return std::make_unique<Counted>(marker); },
             vx::Vec2{-2000, 0}, 2);
-        pool = &root.AddChild(std::move(made));
+        pool = made.get();
+        root.AddChild(std::move(made));
         pool->Start();
     }
-    NxObjectPoolManager& Pool() { return static_cast<NxObjectPoolManager&>(*pool); }
+    NxObjectPoolManager& Pool() { return *pool; }
 
     vx::Node root;
-    vx::Node* pool = nullptr;
+    NxObjectPoolManager* pool = nullptr;
     vx::Node parent{"row"};
 };
 
