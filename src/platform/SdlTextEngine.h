@@ -30,6 +30,7 @@ public:
     FontMetrics Metrics(const FontStyle& style) override;
     float Measure(const FontStyle& style, std::string_view utf8) override;
     RenderedText Render(const FontStyle& style, std::string_view utf8) override;
+    uint64_t Revision() const override { return fonts_.Generation(); }
 
     size_t CachedRuns() const { return cache_.size(); }
 

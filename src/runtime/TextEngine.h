@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ public:
     virtual FontMetrics Metrics(const FontStyle& style) = 0;
     virtual float Measure(const FontStyle& style, std::string_view utf8) = 0;
     virtual RenderedText Render(const FontStyle& style, std::string_view utf8) = 0;
+    // Changes whenever results may change (a font registered or replaced): layouts and rendered
+    // runs kept by callers are out of date then.
+    virtual uint64_t Revision() const { return 0; }
 };
 
 }  // namespace vx

@@ -45,7 +45,8 @@ void TextNode::SetLineSpacing(float factor) {
 }
 
 const TextLayout& TextNode::Layout(TextEngine& engine, float pixelScale, float widthUnits) const {
-    if (!dirty_ && pixelScale == layoutScale_ && widthUnits == layoutWidth_ && color_ == layoutColor_)
+    if (!dirty_ && pixelScale == layoutScale_ && widthUnits == layoutWidth_ && color_ == layoutColor_ &&
+        engine.Revision() == layoutRevision_)
         return layout_;
     if (dirty_) spans_ = rich_ ? ParseRichText(text_) : ParsePlainText(text_);
     TextLayoutParams p;
@@ -57,6 +58,8 @@ const TextLayout& TextNode::Layout(TextEngine& engine, float pixelScale, float w
     p.lineSpacing = lineSpacing_;
     p.color = color_;
     layout_ = LayoutText(engine, spans_, p);
+    rendered_.clear();
+    layoutRevision_ = engine.Revision();
     dirty_ = false;
     layoutScale_ = pixelScale;
     layoutWidth_ = widthUnits;
@@ -90,8 +93,15 @@ void TextNode::Draw(DrawContext& ctx, const Affine& world, float opacity) const 
     float originY = valign_ == TextVAlign::Top      ? r.y
                     : valign_ == TextVAlign::Middle ? r.y + (r.h - h) / 2
                                                     : r.y + r.h - h;
-    for (const TextRun& run : l.runs) {
-        RenderedText rt = ctx.text->Render(run.style, run.text);
+    // Rendered once per layout: an unchanged label costs no text work per frame.
+    if (rendered_.size() != l.runs.size()) {
+        rendered_.clear();
+        for (const TextRun& run : l.runs)
+            rendered_.push_back(ctx.text->Render(run.style, run.text));
+    }
+    for (size_t i = 0; i < l.runs.size(); ++i) {
+        const TextRun& run = l.runs[i];
+        const RenderedText& rt = rendered_[i];
         if (!rt.texture) continue;
         Color c = run.color;
         c.a = uint8_t(std::lround(c.a * opacity));

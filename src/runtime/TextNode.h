@@ -55,6 +55,8 @@ private:
 
     mutable std::vector<RichSpan> spans_;
     mutable TextLayout layout_;
+    mutable std::vector<RenderedText> rendered_;  // one per run of layout_, made on first draw
+    mutable uint64_t layoutRevision_ = 0;
     mutable bool dirty_ = true;
     mutable float layoutScale_ = 0;
     mutable float layoutWidth_ = -1;

@@ -82,4 +82,17 @@ TEST_F(SdlTextEngineTest, GarbageUtf8AndHugeSizesAreSurvivable) {
     EXPECT_FALSE(text.Render(Style(20), "").texture);
 }
 
+TEST_F(SdlTextEngineTest, RegisteringAFontLaterRefreshesLabelsThatUseIt) {
+    auto& label = app.GetStage().Root().Add<vx::TextNode>();
+    label.SetFont("brand");  // not registered yet: set in the default font
+    label.SetFontSize(40);
+    label.SetText("iiii");
+    app.Step();
+    float before = label.PreferredSize().x;
+    app.Fonts().RegisterFont("brand", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    float after = label.PreferredSize().x;
+    EXPECT_GT(after, before * 1.5f);  // monospaced "i" is far wider
+    app.Step();                       // and the drawing follows without errors
+}
+
 }  // namespace
