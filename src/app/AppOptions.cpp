@@ -24,6 +24,8 @@ const char* AppOptions::Usage() {
            "  --data-dir DIR      folder for the game's files (default $XDG_DATA_HOME/vexaquz)\n"
            "  --size WxH          window or offscreen size in pixels (default 450x800, headless 750x1334)\n"
            "  --fps N             target frame rate (default 60)\n"
+           "  --notification-data TEXT  start as if opened from a notification carrying TEXT\n"
+           "  --link URL          start as if opened from the link URL\n"
            "  --help              show this text\n";
 }
 
@@ -70,6 +72,12 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         } else if (flag == "--fps") {
             if (!needValue() || !ParseNumber(value, o.fps, 1, 240))
                 return fail("--fps needs a rate from 1 to 240");
+        } else if (flag == "--notification-data") {
+            if (!needValue() || value.empty()) return fail("--notification-data needs the payload text");
+            o.notificationData = value;
+        } else if (flag == "--link") {
+            if (!needValue() || value.empty()) return fail("--link needs a URL");
+            o.link = value;
         } else {
             return fail("unknown option '" + args[i] + "'");
         }

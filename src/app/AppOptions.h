@@ -18,6 +18,9 @@ struct AppOptions {
     int height = 0;
     int fps = 60;
     bool help = false;
+    // As if the app had been opened by a tapped notification with this payload, or by this link.
+    std::optional<std::string> notificationData;
+    std::optional<std::string> link;
 
     static constexpr uint64_t SCREENSHOT_FRAMES = 30;
     // Frames to run before exiting; nullopt runs until the player quits.

@@ -7,11 +7,15 @@
 #include <thread>
 #include <vector>
 
+#include "common/NxAnalytics.h"
 #include "common/NxCloudInitializer.h"
 #include "common/NxCloudManager.h"
+#include "platform/services/OfflineAnalytics.h"
+#include "runtime/JsonRecord.h"
 #include "runtime/MainLoop.h"
 #include "runtime/VirtualClock.h"
 #include "runtime/services/testing/FakeServices.h"
+#include "support/TempDir.h"
 
 using NxSdk::NxCloudInitializer;
 using NxSdk::NxCloudManager;
@@ -213,6 +217,48 @@ TEST_F(NxCloudTest, ShortLinkResultIsPendingThenTheLinkOrNull) {
     link.CreateShortLink("https://vexaquz.test/");
     sdk.links[2](std::nullopt);
     EXPECT_EQ(link.Result(), "null");
+}
+
+// The desktop SDK stand-in end to end: the link the app was started with opens once, and what
+// analytics sends lands in the developer's JSON-lines log.
+TEST_F(NxCloudTest, DesktopSdkHandsOverTheLaunchLinkAndLogsWhatIsSent) {
+    vxtest::TempDir dir;
+    vx::DataFolder folder(dir / "data");
+    vx::OfflineAnalytics sdk(folder, std::string("https://vexaquz.test/?data=10+p7"));
+    NxCloudManager cloud(sdk, loop);
+    int opened = 0;
+    cloud.OnDynamicLinkRecieved = [&] {
+        ++opened;
+        EXPECT_EQ(NxCloudManager::_dynamicAction, "https://vexaquz.test/?data=10+p7");
+    };
+    NxSdk::NxAnalytics::Attach({&cloud.analytics, &sdk, &folder, "android-store", "1.0.0"});
+    NxSdk::NxAnalytics::Init();
+    NxSdk::NxAnalytics::TrackFirst("first_rename");  // before the check: web hit only
+
+    for (int i = 0; i < 3; ++i)
+        sdk.Poll();  // the app polls the SDK once per frame
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(cloud.analytics.isInitialized);
+    NxSdk::NxAnalytics::TrackIntParam("moves", "count", 12);
+    NxSdk::NxAnalytics::Detach();
+
+    auto log = folder.Read(vx::OfflineAnalytics::FILE_NAME);
+    ASSERT_TRUE(log);
+    std::vector<vx::Json> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = log.data->find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(*vx::ParseJson(log.data->substr(start, end - start)));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["kind"], "hit");
+    EXPECT_EQ(lines[0]["category"], "first");
+    EXPECT_EQ(lines[0]["action"], "first_rename");
+    EXPECT_EQ(lines[0]["value"], -1);
+    EXPECT_EQ(lines[1]["kind"], "event");
+    EXPECT_EQ(lines[1]["name"], "moves");
+    EXPECT_EQ(lines[1]["params"]["count"], 12);
+    EXPECT_EQ(lines[2]["category"], "numberparam");
+    EXPECT_EQ(lines[2]["label"], "count");
+    EXPECT_EQ(lines[2]["value"], 12);
 }
 
 }  // namespace

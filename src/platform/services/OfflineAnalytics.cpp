@@ -52,7 +52,14 @@ void OfflineAnalytics::SetPushTokenHandler(std::function<void(const std::string&
 }
 
 void OfflineAnalytics::SetDeepLinkHandler(std::function<void(const std::string&)> handler) {
-    (void)handler;
+    // A queued delivery goes to the handler set when it runs, or to none once it is cleared.
+    linkHandler_ = std::move(handler);
+    if (!linkHandler_ || !launchLink_) return;
+    std::string link = std::move(*launchLink_);
+    launchLink_.reset();
+    pending_.push_back([this, link] {
+        if (linkHandler_) linkHandler_(link);
+    });
 }
 
 void OfflineAnalytics::CreateShortLink(const std::string& longUrl,

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/services/ServiceCallQueue.h"
 #include "runtime/DataFolder.h"
@@ -11,11 +12,14 @@
 
 namespace vx {
 
-// Appends one JSON object per event to "analytics.jsonl" in the data folder.
+// Appends one JSON object per event to "analytics.jsonl" in the data folder. A link the app was
+// started with (--link) reaches the deep-link handler once, on the first Poll after it is set,
+// as a real SDK hands over the link that opened the app.
 class OfflineAnalytics : public AppAnalytics, public WebAnalytics {
 public:
     static constexpr const char* FILE_NAME = "analytics.jsonl";
-    explicit OfflineAnalytics(const DataFolder& folder) : folder_(folder) {}
+    explicit OfflineAnalytics(const DataFolder& folder, std::optional<std::string> launchLink = {})
+        : folder_(folder), launchLink_(std::move(launchLink)) {}
 
     void CheckDependencies(std::function<void(bool)> done) override;
     void LogEvent(const std::string& name, const AnalyticsParams& params = {}) override;
@@ -36,6 +40,8 @@ private:
     void Append(const std::string& line);
     const DataFolder& folder_;
     bool webEnabled_ = true;
+    std::optional<std::string> launchLink_;
+    std::function<void(const std::string&)> linkHandler_;
     ServiceCallQueue pending_;
 };
 
