@@ -17,7 +17,8 @@ namespace {
 // 200 endless tweens move, scale, rotate and fade some of them.
 void BuildScene(vx::HeadlessApp& app) {
     vx::Image art(32, 32, vx::Color::White());
-    for (int i = 0; i < 32; ++i) art.Set(i, i, vx::Color::Black());
+    for (int i = 0; i < 32; ++i)
+        art.Set(i, i, vx::Color::Black());
     auto texture = app.GetRenderer().CreateTexture(art);
     vx::Node& scene = app.Scene();
     int tweens = 0;
@@ -43,10 +44,18 @@ void BuildScene(vx::HeadlessApp& app) {
                 auto& tw = app.GetTweens();
                 vx::TweenRef t;
                 switch (tweens % 4) {
-                    case 0: t = tw.Move(img, img.Position() + vx::Vec2{0, 8}, 0.7); break;
-                    case 1: t = tw.Scale(img, 1.3f, 0.9); break;
-                    case 2: t = tw.Rotate(img, 180, 1.1); break;
-                    default: t = tw.Fade(img, 0.3f, 0.8); break;
+                    case 0:
+                        t = tw.Move(img, img.Position() + vx::Vec2{0, 8}, 0.7);
+                        break;
+                    case 1:
+                        t = tw.Scale(img, 1.3f, 0.9);
+                        break;
+                    case 2:
+                        t = tw.Rotate(img, 180, 1.1);
+                        break;
+                    default:
+                        t = tw.Fade(img, 0.3f, 0.8);
+                        break;
                 }
                 t.SetLoops(-1, vx::LoopType::Yoyo).SetEase(vx::Ease::InOutQuad);
                 ++tweens;
@@ -71,20 +80,33 @@ void BM_FrameOf1000NodesWith200Tweens(benchmark::State& state) {
         const vx::Node* n = stack.back();
         stack.pop_back();
         ++nodes;
-        for (auto& c : n->Children()) stack.push_back(c.get());
+        for (auto& c : n->Children())
+            stack.push_back(c.get());
     }
-    for (auto _ : state) f.app.Step(1);
+    for (auto _ : state)
+        f.app.Step(1);
     state.counters["nodes"] = double(nodes);
     state.counters["tweens"] = double(f.app.GetTweens().ActiveCount());
 }
 BENCHMARK(BM_FrameOf1000NodesWith200Tweens)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same scene and tweens without drawing: what the runtime itself costs per frame.
+void BM_UpdateOf1000NodesWith200Tweens(benchmark::State& state) {
+    SceneFixture f;
+    f.app.Loop().SetRenderer(nullptr);
+    for (auto _ : state)
+        f.app.Step(1);
+    state.counters["tweens"] = double(f.app.GetTweens().ActiveCount());
+}
+BENCHMARK(BM_UpdateOf1000NodesWith200Tweens)->Unit(benchmark::kMicrosecond);
 
 void BM_SchedulerTickWith10000PendingTimers(benchmark::State& state) {
     vx::Scheduler scheduler;
     vx::Lifetime owner;
     int calls = 0;
     // Repeating timers spread over 1..10 s: a few come due in every frame and re-arm.
-    for (int i = 0; i < 10000; ++i) scheduler.Every(owner, 1.0 + (i % 1000) * 0.009, [&] { ++calls; });
+    for (int i = 0; i < 10000; ++i)
+        scheduler.Every(owner, 1.0 + (i % 1000) * 0.009, [&] { ++calls; });
     vx::FrameTime t;
     for (auto _ : state) {
         ++t.frame;
