@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 #include "common/NxAppAnalytics.h"
 #include "common/NxTrackCode.h"
