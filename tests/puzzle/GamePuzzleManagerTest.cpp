@@ -1,0 +1,275 @@
+#include "puzzle/GamePuzzleManager.h"
+
+#include "PuzzleSessionFixture.h"
+
+namespace vexaquz::testing {
+namespace {
+
+// Catalogue puzzles with their known solutions' lengths.
+const char* MATE_IN_1 = "3a1C3/4a4/3k4b/1R7/5P3/9/9/9/4K4/9 w";
+const char* MATE_IN_3 = "7P1/4a4/3k5/2P3R2/9/9/N8/8B/9/3A1K3 w";
+// Red to move; whatever Red does, Black mates with a3a0 (the rook on b1 holds rank 1).
+const char* BLACK_MATES = "4k4/9/9/8P/9/9/r8/9/1r7/3K5 w";
+// The engine's best move is the horse's capture c3d5.
+const char* HORSE_HINT = "3k5/9/9/9/3r5/9/2N6/9/9/4K4 w";
+// Black stands in check with Red to move: the service refuses it (StatusCode 400).
+const char* REFUSED = "3k5/9/9/9/9/9/9/9/9/3RK4 w";
+
+TEST_F(PuzzleSessionTest, LoadBoardKeepsPlacementAndSideAndWaitsForStart) {
+    std::string error;
+    ASSERT_TRUE(session->LoadBoard(std::string(MATE_IN_1) + " - - 0 1", &error)) << error;
+    EXPECT_EQ(session->realFen, MATE_IN_1);
+    EXPECT_TRUE(session->allFens.empty());
+    EXPECT_TRUE(GamePlayManager::isMyTurn);
+    EXPECT_FALSE(GamePlayManager::isGameRuning);
+    Tap("b6");  // nothing moves before Start
+    Tap("d6");
+    EXPECT_EQ(Fen(), MATE_IN_1);
+
+    struct Refused {
+        std::string fen;
+        std::string reason;
+    };
+    const Refused refused[] = {
+        {"3a1C3/4a4/3k4b/1R7/5P3/9/9/9/4K4/9", "side to move"},
+        {"", "side to move"},
+        {"9/9/9/9/9/9/9/9/9/4K4 w", "cannot be placed"},
+    };
+    for (const Refused& r : refused) {
+        error.clear();
+        EXPECT_FALSE(session->LoadBoard(r.fen, &error)) << r.fen;
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+        EXPECT_EQ(session->realFen, MATE_IN_1);  // the loaded puzzle stays
+    }
+}
+
+TEST_F(PuzzleSessionTest, MateInOneIsWonOneSecondAfterTheEngineSaysCheckmate) {
+    LoadAndStart(MATE_IN_1);
+    PlayMove("b6", "d6");
+    EXPECT_FALSE(GamePlayManager::isMyTurn);
+    EXPECT_EQ(host.moves, std::vector<int>{1});
+    EXPECT_FALSE(session->IsCanUndo());  // refused while the engine is to move
+    EXPECT_FALSE(session->IsCanHint());
+
+    // No query before the delay.
+    Advance(GamePuzzleManager::MOVE_DELAY - 3 * FRAME);
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(AwaitReply(0));
+    ASSERT_EQ(heard.back(), (std::pair<std::string, int>{"aimove", 0}));
+    EXPECT_TRUE(session->allFens.empty());  // no reply to record
+
+    Advance(GamePuzzleManager::WIN_DELAY - 2 * FRAME);
+    EXPECT_TRUE(host.gameOvers.empty());
+    Advance(3 * FRAME);
+    EXPECT_EQ(host.gameOvers, std::vector<bool>{true});
+    EXPECT_FALSE(GamePlayManager::isGameRuning);
+    EXPECT_TRUE(host.popups.empty());
+}
+
+TEST_F(PuzzleSessionTest, MateInThreeIsWonByFollowingTheHints) {
+    LoadAndStart(MATE_IN_3);
+    for (int move = 1; move <= 3 && host.gameOvers.empty(); ++move) {
+        ASSERT_TRUE(PlayHint()) << "move " << move;
+        EXPECT_EQ(host.moves.back(), move);
+        ASSERT_TRUE(AwaitReply(Answers()));
+        if (move < 3) {
+            EXPECT_TRUE(GamePlayManager::isMyTurn);
+            ASSERT_EQ(session->allFens.size(), static_cast<size_t>(move));
+            EXPECT_EQ(session->allFens.back(), Fen());
+            EXPECT_EQ(Fen().back(), 'w');
+        }
+        Advance(GamePuzzleManager::WIN_DELAY + FRAME);
+    }
+    EXPECT_EQ(host.gameOvers, std::vector<bool>{true});
+    EXPECT_EQ(host.moves.back(), 3);
+    EXPECT_TRUE(host.popups.empty());
+}
+
+TEST_F(PuzzleSessionTest, MatedPlayerLosesTwoSecondsAfterTheEngineConfirms) {
+    LoadAndStart(BLACK_MATES);
+    PlayMove("i6", "i7");
+    ASSERT_TRUE(AwaitReply(0));
+    // The engine mated: the board handed the lost position over, play is frozen.
+    EXPECT_EQ(Cell("a0").chess->type, ChessType::ROOK);
+    EXPECT_FALSE(GamePlayManager::isGameRuning);
+    EXPECT_FALSE(session->isWinCache);
+    ASSERT_TRUE(Pump([&] { return Answers() == 2; }));
+    EXPECT_EQ(heard.back(), (std::pair<std::string, int>{"aicheckmate", 0}));
+    Advance(GamePuzzleManager::LOSS_DELAY - 2 * FRAME);
+    EXPECT_TRUE(host.gameOvers.empty());
+    Advance(3 * FRAME);
+    EXPECT_EQ(host.gameOvers, std::vector<bool>{false});
+}
+
+TEST_F(PuzzleSessionTest, UnconfirmedEndLetsPlayContinueUnchanged) {
+    LoadAndStart(MATE_IN_3);
+    session->PuzzleCheckmateEndgame(false);  // as if the board had found no move
+    EXPECT_FALSE(GamePlayManager::isGameRuning);
+    Tap("g6");  // frozen
+    Tap("d6");
+    ASSERT_TRUE(Pump([&] { return Answers() == 1; }));
+    EXPECT_TRUE(GamePlayManager::isGameRuning);
+    EXPECT_TRUE(GamePlayManager::isMyTurn);
+    EXPECT_EQ(Fen(), MATE_IN_3);
+    Advance(3);
+    EXPECT_TRUE(host.gameOvers.empty());
+    PlayMove("g6", "d6");
+    EXPECT_EQ(host.moves.back(), 1);
+}
+
+TEST_F(PuzzleSessionTest, UndoAfterTheFirstReplyRestoresTheStart) {
+    LoadAndStart(MATE_IN_3);
+    EXPECT_FALSE(session->IsCanUndo());  // nothing to take back yet
+    ASSERT_TRUE(PlayHint());
+    EXPECT_FALSE(session->IsCanUndo());  // the engine is to move
+    ASSERT_TRUE(AwaitReply(Answers()));
+    ASSERT_TRUE(session->IsCanUndo());
+    EXPECT_NE(Fen(), MATE_IN_3);
+    session->PuzzleUndo();
+    EXPECT_EQ(Fen(), MATE_IN_3);
+    EXPECT_TRUE(session->allFens.empty());
+    EXPECT_EQ(host.moves.back(), 0);
+    EXPECT_TRUE(GamePlayManager::isGameRuning);
+    EXPECT_TRUE(GamePlayManager::isMyTurn);
+    EXPECT_FALSE(session->IsCanUndo());
+    std::string why;
+    EXPECT_TRUE(board.IsOk(&why)) << why;
+    // Play goes on from the start: the same hint wins again.
+    ASSERT_TRUE(PlayHint());
+    EXPECT_EQ(host.moves.back(), 1);
+}
+
+TEST_F(PuzzleSessionTest, HintOfAHorseMoveKeepsBothCellsAndATapPlaysIt) {
+    LoadAndStart(HORSE_HINT);
+    ASSERT_TRUE(session->IsCanHint());
+    session->PuzzleHint();
+    ASSERT_TRUE(Pump([&] { return Answers() == 1; }));
+    ASSERT_TRUE(session->tableMoves);
+    EXPECT_EQ((*session->tableMoves)[0], &Cell("c3"));
+    EXPECT_EQ((*session->tableMoves)[1], &Cell("d5"));
+    EXPECT_EQ(Cell("c3").chess->type, ChessType::KNIGHT);
+    EXPECT_EQ(Fen(), HORSE_HINT);  // a hint never moves a piece by itself
+    ASSERT_TRUE(session->PuzzleArrowMove());
+    EXPECT_EQ(Cell("d5").chess->type, ChessType::KNIGHT);
+    EXPECT_FALSE(session->tableMoves);
+    EXPECT_FALSE(session->PuzzleArrowMove());  // the hint went with the move
+}
+
+TEST_F(PuzzleSessionTest, ArrowTapRefusesAMoveThatIsNoLongerLegal) {
+    LoadAndStart(HORSE_HINT);
+    // A hint whose from-cell no longer holds the player's piece, and one whose target is illegal.
+    session->PuzzleShowArrow(Cell("d5"), Cell("d4"));
+    EXPECT_FALSE(session->PuzzleArrowMove());
+    session->PuzzleShowArrow(Cell("c3"), Cell("c5"));
+    EXPECT_FALSE(session->PuzzleArrowMove());
+    EXPECT_EQ(Fen(), HORSE_HINT);
+    EXPECT_TRUE(GamePlayManager::isMyTurn);
+}
+
+TEST_F(PuzzleSessionTest, EngineFailuresOpenTheErrorPopupThatClosesTheScreen) {
+    struct Case {
+        const char* name;
+        AIServiceSettings settings;
+        const char* fen;
+        std::string content;
+    };
+    auto badToken = Settings();
+    badToken.token = "Bearer not.a.token";  // HTTP 401: a failed query
+    auto closed = Settings();
+    closed.linkService = "http://127.0.0.1:1/analysis/xiangqi/";  // nothing listens
+    const Case cases[] = {
+        {"refused position", Settings(), REFUSED, "(black) is in check"},
+        {"401", badToken, MATE_IN_3, "ERROR"},
+        {"transport", closed, MATE_IN_3, "ERROR"},
+        {"not an answer", Settings("/garbage/"), MATE_IN_3, "ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = {};
+        heard.clear();
+        StartSession(c.settings);
+        LoadAndStart(c.fen);
+        session->PuzzleHint();
+        ASSERT_TRUE(Pump([&] { return Answers() == 1; }));
+        ASSERT_EQ(host.popups.size(), 1u);
+        const auto& popup = host.popups[0];
+        EXPECT_EQ(popup.title, "ERROR");
+        EXPECT_NE(popup.content.find(c.content), std::string::npos) << popup.content;
+        EXPECT_FALSE(popup.isClose);
+        ASSERT_TRUE(popup.action);
+        EXPECT_EQ(host.closed, 0);
+        popup.action();
+        EXPECT_EQ(host.closed, 1);
+        EXPECT_FALSE(session->tableMoves);
+    }
+}
+
+TEST_F(PuzzleSessionTest, MoveQueryFailureAlsoCloses) {
+    auto closed = Settings();
+    closed.linkService = "http://127.0.0.1:1/analysis/xiangqi/";
+    StartSession(closed);
+    LoadAndStart(MATE_IN_1);
+    PlayMove("b6", "d6");
+    ASSERT_TRUE(AwaitReply(0));
+    ASSERT_EQ(host.popups.size(), 1u);
+    EXPECT_EQ(host.popups[0].content, "ERROR");
+    Advance(3);
+    EXPECT_TRUE(host.gameOvers.empty());
+}
+
+TEST_F(PuzzleSessionTest, ClosingTheScreenDropsTheDelayedGameOver) {
+    LoadAndStart(MATE_IN_1);
+    PlayMove("b6", "d6");
+    ASSERT_TRUE(AwaitReply(0));
+    session->SetEnabled(false);
+    Advance(3);
+    EXPECT_TRUE(host.gameOvers.empty());
+
+    // Destroyed in the second before the game-over: nothing runs, the board forgets it.
+    StartSession(Settings());
+    LoadAndStart(MATE_IN_1);
+    PlayMove("b6", "d6");
+    ASSERT_TRUE(AwaitReply(Answers()));
+    listening.Disconnect();
+    session.reset();
+    EXPECT_EQ(board.puzzle, nullptr);
+    EXPECT_EQ(board.puzzleMove, nullptr);
+    EXPECT_EQ(GamePuzzleManager::Instance(), nullptr);
+    Advance(3);
+    EXPECT_TRUE(host.gameOvers.empty());
+}
+
+TEST_F(PuzzleSessionTest, ReplayWhileTheEngineThinksDropsItsReply) {
+    LoadAndStart(MATE_IN_3);
+    ASSERT_TRUE(PlayHint());
+    Advance(GamePuzzleManager::MOVE_DELAY);  // the query is on its way
+    ASSERT_TRUE(session->LoadBoard(MATE_IN_3));
+    board.StartBattle();
+    ASSERT_TRUE(Pump([&] { return Answers() == 2; }));
+    Frame();
+    EXPECT_EQ(Fen(), MATE_IN_3);  // the old reply was not played on the new board
+    EXPECT_TRUE(session->allFens.empty());
+    EXPECT_TRUE(GamePlayManager::isMyTurn);
+
+    // A replay inside the query delay: the delayed query is dropped with the old board.
+    ASSERT_TRUE(PlayHint());
+    Advance(GamePuzzleManager::MOVE_DELAY / 2);
+    ASSERT_TRUE(session->LoadBoard(MATE_IN_3));
+    board.StartBattle();
+    Advance(2 * GamePuzzleManager::MOVE_DELAY);
+    Frame();
+    EXPECT_EQ(Answers(), 3u);  // only the hint was answered
+    EXPECT_EQ(Fen(), MATE_IN_3);
+}
+
+TEST_F(PuzzleSessionTest, SessionLoadsThePlayersBoardStyleOnceTheBoardIsReady) {
+    // Without a store nothing is asked; the start-up wait ends with the board initialised.
+    GamePlayManager::ResetStatics();
+    StartSession(Settings());
+    EXPECT_EQ(GamePuzzleManager::Instance(), session.get());
+    EXPECT_EQ(board.puzzle, session.get());
+    EXPECT_EQ(board.puzzleMove, session.get());
+}
+
+}  // namespace
+}  // namespace vexaquz::testing
