@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 
@@ -59,6 +62,29 @@ TEST(App, UnwritableScreenshotIsAFailureNotASuccess) {
         AppOptions::Parse({"--headless", "--screenshot", "/nonexistent-dir/x.png", "--frames", "1"}, nullptr);
     vexaquz::App app(*o);
     EXPECT_EQ(app.Run(), vexaquz::App::EXIT_CODE_FAILURE);
+}
+
+TEST(App, NoDisplayWithoutHeadlessSaysHowToRunHeadlessAndExitsWith2) {
+    // No display of any kind: SDL would fall back to a driver that shows nothing.
+    struct Env {
+        std::string name;
+        std::optional<std::string> old;
+    };
+    std::vector<Env> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        unsetenv(name);
+    }
+    auto o = AppOptions::Parse({"--frames", "1"}, nullptr);
+    vexaquz::App app(*o);
+    testing::internal::CaptureStderr();
+    int code = app.Run();
+    std::string err = testing::internal::GetCapturedStderr();
+    for (auto& e : saved)
+        if (e.old) setenv(e.name.c_str(), e.old->c_str(), 1);
+    EXPECT_EQ(code, vexaquz::App::EXIT_CODE_USAGE);
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 }
 
 }  // namespace
