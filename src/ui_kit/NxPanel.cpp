@@ -15,9 +15,12 @@ void NxPanelPainter::SetStyle(const NxPanelStyle& style) {
 void NxPanelPainter::Paint(vx::DrawContext& ctx, const vx::Affine& world, const vx::Rect& local,
                            float opacity, vx::Color tint) const {
     if (local.w <= 0 || local.h <= 0) return;
-    if (renderer_ != &ctx.renderer || !body_.texture) {
+    // A shape too short for straight sides takes the picture whose gradient spans it all.
+    bool whole = local.h <= 2 * style_.radius + 1;
+    if (renderer_ != &ctx.renderer || !body_.texture || whole != wholeHeight_) {
         renderer_ = &ctx.renderer;
-        body_ = NxSkin::Panel(ctx.renderer, style_);
+        wholeHeight_ = whole;
+        body_ = NxSkin::Panel(ctx.renderer, style_, whole);
         shadow_ = style_.shadowBlur > 0 ? NxSkin::Shadow(ctx.renderer, style_) : NxSkin::Slices{};
     }
     const float perUnit = NxSkin::TEXELS_PER_UNIT;

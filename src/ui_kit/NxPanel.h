@@ -24,6 +24,7 @@ private:
     mutable const vx::Renderer* renderer_ = nullptr;
     mutable NxSkin::Slices body_;
     mutable NxSkin::Slices shadow_;
+    mutable bool wholeHeight_ = false;
 };
 
 // A rounded rectangle drawn by the kit: backgrounds, cards, bubbles, dots. The tint multiplies

@@ -40,7 +40,7 @@ vx::Color ToByte(FColor c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-using Key = std::tuple<const vx::Renderer*, bool, std::vector<float>>;
+using Key = std::tuple<const vx::Renderer*, int, std::vector<float>>;
 
 std::vector<float> Fields(const NxPanelStyle& s) {
     auto c = [](vx::Color k) {
@@ -56,9 +56,10 @@ std::map<Key, std::weak_ptr<vx::Texture>>& Cache() {
     return cache;
 }
 
-NxSkin::Slices Cached(vx::Renderer& renderer, const NxPanelStyle& style, bool shadow) {
+// kind: 0 panel, 1 panel with the gradient over its whole height, 2 shadow.
+NxSkin::Slices Cached(vx::Renderer& renderer, const NxPanelStyle& style, int kind) {
     auto& cache = Cache();
-    Key key{&renderer, shadow, Fields(style)};
+    Key key{&renderer, kind, Fields(style)};
     NxSkin::Slices out;
     if (auto it = cache.find(key); it != cache.end()) {
         if (auto tex = it->second.lock()) {
@@ -69,8 +70,8 @@ NxSkin::Slices Cached(vx::Renderer& renderer, const NxPanelStyle& style, bool sh
     }
     // Drop entries of textures nobody holds any more before adding one.
     std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
-    vx::Image image =
-        shadow ? NxSkin::ShadowImage(style, &out.corner) : NxSkin::PanelImage(style, &out.corner);
+    vx::Image image = kind == 2 ? NxSkin::ShadowImage(style, &out.corner)
+                                : NxSkin::PanelImage(style, &out.corner, kind == 1);
     out.texture = renderer.CreateTexture(image);
     cache[key] = out.texture;
     return out;
@@ -78,7 +79,7 @@ NxSkin::Slices Cached(vx::Renderer& renderer, const NxPanelStyle& style, bool sh
 
 }  // namespace
 
-vx::Image NxSkin::PanelImage(const NxPanelStyle& style, int* cornerOut) {
+vx::Image NxSkin::PanelImage(const NxPanelStyle& style, int* cornerOut, bool wholeHeight) {
     const float k = TEXELS_PER_UNIT;
     float radius = std::max(0.0f, style.radius) * k;
     float border = std::max(0.0f, style.border) * k;
@@ -91,7 +92,7 @@ vx::Image NxSkin::PanelImage(const NxPanelStyle& style, int* cornerOut) {
     FColor sheen = ToF(style.highlightColor);
     for (int y = 0; y < n; ++y) {
         // The gradient runs over the centre rows, which stretch with the panel's height.
-        float t = Clamp01((y + 0.5f - corner) / float(CENTRE));
+        float t = wholeHeight ? (y + 0.5f) / float(n) : Clamp01((y + 0.5f - corner) / float(CENTRE));
         FColor fill = Mix(top, bottom, t);
         if (band > 0) {
             float into = y + 0.5f - border;
@@ -137,12 +138,12 @@ vx::Image NxSkin::ShadowImage(const NxPanelStyle& style, int* cornerOut) {
     return img;
 }
 
-NxSkin::Slices NxSkin::Panel(vx::Renderer& renderer, const NxPanelStyle& style) {
-    return Cached(renderer, style, false);
+NxSkin::Slices NxSkin::Panel(vx::Renderer& renderer, const NxPanelStyle& style, bool wholeHeight) {
+    return Cached(renderer, style, wholeHeight ? 1 : 0);
 }
 
 NxSkin::Slices NxSkin::Shadow(vx::Renderer& renderer, const NxPanelStyle& style) {
-    return Cached(renderer, style, true);
+    return Cached(renderer, style, 2);
 }
 
 void NxSkin::DrawNineSlice(vx::Renderer& renderer, const Slices& slices, const vx::Affine& world,

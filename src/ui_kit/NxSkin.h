@@ -25,11 +25,13 @@ public:
         std::shared_ptr<vx::Texture> texture;
         int corner = 0;  // texels
     };
-    static Slices Panel(vx::Renderer& renderer, const NxPanelStyle& style);
+    // `wholeHeight` spreads the fill gradient over the whole picture instead of its centre rows:
+    // for shapes that are all corners (dots, round pieces), whose centre rows are never shown.
+    static Slices Panel(vx::Renderer& renderer, const NxPanelStyle& style, bool wholeHeight = false);
     static Slices Shadow(vx::Renderer& renderer, const NxPanelStyle& style);
 
     // The pictures themselves (tests and tools).
-    static vx::Image PanelImage(const NxPanelStyle& style, int* corner = nullptr);
+    static vx::Image PanelImage(const NxPanelStyle& style, int* corner = nullptr, bool wholeHeight = false);
     static vx::Image ShadowImage(const NxPanelStyle& style, int* corner = nullptr);
 
     // Draws a nine-slice over `local`, the corners `cornerUnits` wide (shrunk to fit small
