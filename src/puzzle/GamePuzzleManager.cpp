@@ -146,8 +146,10 @@ void GamePuzzleManager::PuzzleUndo() {
 
 void GamePuzzleManager::PuzzleShowArrow(TableItem& from, TableItem& to) {
     tableMoves = std::array<TableItem*, 2>{&from, &to};
-    GiveBackArrows();
-    // TODO(arrows): borrow an arrow from the board's arrow pool once it lands.
+    GiveBackArrows();  // one hint on show at a time, the one tableMoves holds
+    if (!chessArrowPool) return;
+    const bool isKnight = from.chess && from.chess->type == ChessType::KNIGHT;
+    chessArrowPool->LoadArrow(from.x, from.y, to.x, to.y, isKnight, ARROW_TURN_INDEX, false);
 }
 
 bool GamePuzzleManager::PuzzleArrowMove() {
@@ -313,7 +315,7 @@ void GamePuzzleManager::ForgetAllQueries() {
 }
 
 void GamePuzzleManager::GiveBackArrows() {
-    // TODO(arrows): give every arrow back to the board's arrow pool once it lands.
+    if (chessArrowPool) chessArrowPool->GiveBackAll();
 }
 
 void GamePuzzleManager::ShowMove(int num) {

@@ -61,6 +61,7 @@ public:
     void SetAIServiceManager(AIServiceManager* client) { _aiServiceManager = client; }
     void SetPopup(PuzzlePopup* popup) { popup_ = popup; }
     void SetUIPuzzle(PuzzleScreenView* uiPuzzle) { _uiPuzzle = uiPuzzle; }
+    void SetArrowPool(PuzzleArrowPool* pool) { chessArrowPool = pool; }
     // The board and background in use come from here at start (none: the board keeps its style).
     void SetPlayerStore(const DatabaseManager* store) { store_ = store; }
 
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<AIServiceManager> ownClient_;  // the client made at start when none was wired
     AIServiceManager* _aiServiceManager = nullptr;
     PuzzleScreenView* _uiPuzzle = nullptr;
+    PuzzleArrowPool* chessArrowPool = nullptr;
     PuzzlePopup* popup_ = nullptr;
     const DatabaseManager* store_ = nullptr;
     std::array<QueryBook, QUERY_KINDS> queries_{};

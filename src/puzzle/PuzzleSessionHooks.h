@@ -27,4 +27,18 @@ public:
     virtual void ClosePuzzleScreen() = 0;
 };
 
+// The session's pool of hint arrows (`chessArrowPool`): copies of the board's hint arrow lent by
+// an object pool of the screen. Arrows are borrowed one at a time and all given back at once. A
+// borrowed arrow carries the puzzle action: a tap on it (where the screen offers one) calls
+// GamePuzzleManager::PuzzleArrowMove.
+class PuzzleArrowPool {
+public:
+    virtual ~PuzzleArrowPool() = default;
+    // Borrows one arrow and draws it for the move between two board points: horse-shaped when
+    // isKnight, the number index + 1 shown only when index >= 0, its buttons only when isViewOnly.
+    virtual void LoadArrow(int colFrom, int rowFrom, int colTo, int rowTo, bool isKnight, int index,
+                           bool isViewOnly) = 0;
+    virtual void GiveBackAll() = 0;
+};
+
 }  // namespace vexaquz

@@ -1,6 +1,12 @@
 #include "puzzle/GamePuzzleManager.h"
 
+#include <tuple>
+
 #include "PuzzleSessionFixture.h"
+#include "backend/DatabaseManager.h"
+#include "runtime/DataFolder.h"
+#include "runtime/Preferences.h"
+#include "support/TempDir.h"
 
 namespace vexaquz::testing {
 namespace {
@@ -54,7 +60,8 @@ TEST_F(PuzzleSessionTest, MateInOneIsWonOneSecondAfterTheEngineSaysCheckmate) {
     // No query before the delay.
     Advance(GamePuzzleManager::MOVE_DELAY - 3 * FRAME);
     EXPECT_TRUE(heard.empty());
-    ASSERT_TRUE(AwaitReply(0));
+    Advance(3 * FRAME);
+    ASSERT_TRUE(Pump([&] { return !heard.empty(); }));
     ASSERT_EQ(heard.back(), (std::pair<std::string, int>{"aimove", 0}));
     EXPECT_TRUE(session->allFens.empty());  // no reply to record
 
@@ -125,7 +132,10 @@ TEST_F(PuzzleSessionTest, UndoAfterTheFirstReplyRestoresTheStart) {
     ASSERT_TRUE(AwaitReply(Answers()));
     ASSERT_TRUE(session->IsCanUndo());
     EXPECT_NE(Fen(), MATE_IN_3);
+    session->PuzzleShowArrow(Cell("d6"), Cell("d8"));
     session->PuzzleUndo();
+    EXPECT_TRUE(arrows.shown.empty());
+    EXPECT_FALSE(session->tableMoves);
     EXPECT_EQ(Fen(), MATE_IN_3);
     EXPECT_TRUE(session->allFens.empty());
     EXPECT_EQ(host.moves.back(), 0);
@@ -148,10 +158,18 @@ TEST_F(PuzzleSessionTest, HintOfAHorseMoveKeepsBothCellsAndATapPlaysIt) {
     EXPECT_EQ((*session->tableMoves)[0], &Cell("c3"));
     EXPECT_EQ((*session->tableMoves)[1], &Cell("d5"));
     EXPECT_EQ(Cell("c3").chess->type, ChessType::KNIGHT);
-    EXPECT_EQ(Fen(), HORSE_HINT);  // a hint never moves a piece by itself
+    ASSERT_EQ(arrows.shown.size(), 1u);
+    const auto& arrow = arrows.shown[0];
+    EXPECT_EQ(std::make_tuple(arrow.colFrom, arrow.rowFrom, arrow.colTo, arrow.rowTo),
+              std::make_tuple(2, 3, 3, 5));
+    EXPECT_TRUE(arrow.isKnight);
+    EXPECT_EQ(arrow.index, -9);      // no number
+    EXPECT_FALSE(arrow.isViewOnly);  // no buttons
+    EXPECT_EQ(Fen(), HORSE_HINT);    // a hint never moves a piece by itself
     ASSERT_TRUE(session->PuzzleArrowMove());
     EXPECT_EQ(Cell("d5").chess->type, ChessType::KNIGHT);
     EXPECT_FALSE(session->tableMoves);
+    EXPECT_TRUE(arrows.shown.empty());         // the arrow goes with the move
     EXPECT_FALSE(session->PuzzleArrowMove());  // the hint went with the move
 }
 
@@ -263,12 +281,44 @@ TEST_F(PuzzleSessionTest, ReplayWhileTheEngineThinksDropsItsReply) {
 }
 
 TEST_F(PuzzleSessionTest, SessionLoadsThePlayersBoardStyleOnceTheBoardIsReady) {
-    // Without a store nothing is asked; the start-up wait ends with the board initialised.
-    GamePlayManager::ResetStatics();
-    StartSession(Settings());
+    struct StyleView final : GamePlayView {
+        void LoadChessResource(const std::string& boardName, const std::string& bgName) override {
+            loaded.emplace_back(boardName, bgName);
+        }
+        std::vector<std::pair<std::string, std::string>> loaded;
+    } view;
+    vxtest::TempDir dir;
+    vx::DataFolder folder(dir.Path());
+    ASSERT_TRUE(folder.Ensure());
+    vx::Preferences prefs(folder);
+    DatabaseManager store(DatabaseManager::Services{prefs, folder}, DatabaseManager::Resources{});
+    DBagList bag;
+    DBagItem owned;
+    owned.id = "1";
+    owned.active = "1";
+    owned.product_type_id = "2";  // a board
+    owned.img_id = "board7";
+    bag.data.push_back(owned);
+    store.SetUserItem(bag);
+
+    listening.Disconnect();
+    session.reset();
+    GamePlayManager::ResetStatics();  // a board still starting up
+    board.view = &view;
+    session = std::make_unique<GamePuzzleManager>(loop.GetScheduler(), board, http, Settings());
+    session->SetPlayerStore(&store);
+    session->Start();
     EXPECT_EQ(GamePuzzleManager::Instance(), session.get());
     EXPECT_EQ(board.puzzle, session.get());
     EXPECT_EQ(board.puzzleMove, session.get());
+    Advance(0.5);
+    EXPECT_TRUE(view.loaded.empty());
+    board.Initialize();
+    Frame(FRAME);
+    ASSERT_EQ(view.loaded.size(), 1u);
+    EXPECT_EQ(view.loaded[0].first, "board7");
+    EXPECT_EQ(view.loaded[0].second, store.GetBackgroundUsing());
+    board.view = nullptr;
 }
 
 }  // namespace

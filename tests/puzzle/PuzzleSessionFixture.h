@@ -51,6 +51,24 @@ public:
     int closed = 0;
 };
 
+// The arrow pool: the arrows on show, in borrowing order.
+class RecordingArrowPool final : public PuzzleArrowPool {
+public:
+    struct Arrow {
+        int colFrom, rowFrom, colTo, rowTo;
+        bool isKnight;
+        int index;
+        bool isViewOnly;
+    };
+    void LoadArrow(int colFrom, int rowFrom, int colTo, int rowTo, bool isKnight, int index,
+                   bool isViewOnly) override {
+        shown.push_back({colFrom, rowFrom, colTo, rowTo, isKnight, index, isViewOnly});
+    }
+    void GiveBackAll() override { shown.clear(); }
+
+    std::vector<Arrow> shown;
+};
+
 class PuzzleSessionTest : public ::testing::Test {
 protected:
     static constexpr std::int64_t NOW = 1700000000;
@@ -90,6 +108,7 @@ protected:
         session = std::make_unique<GamePuzzleManager>(loop.GetScheduler(), board, http, std::move(settings));
         session->SetPopup(&host);
         session->SetUIPuzzle(&host);
+        session->SetArrowPool(&arrows);
         session->Start();
         listening = session->AIService()->AddListener(
             [this](const std::string& code, int status, const std::string&) {
@@ -157,6 +176,7 @@ protected:
     vx::HttpClient http;
     vx::Connection httpService;
     RecordingPuzzleHost host;
+    RecordingArrowPool arrows;
     GamePlayManager board;
     std::unique_ptr<GamePuzzleManager> session;
     // (code, status) of every engine answer, heard after the session handled it.
