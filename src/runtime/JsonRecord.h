@@ -176,17 +176,9 @@ JsonResult<T> FromJson(const Json& j) {
     return result;
 }
 
-// Parses JSON text; never throws.
-inline JsonResult<Json> ParseJson(std::string_view text) {
-    JsonResult<Json> result;
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        result.error = text.empty() ? "empty document" : "not valid JSON";
-    } else {
-        result.value = std::move(j);
-    }
-    return result;
-}
+// Parses JSON text; never throws. Defined out of line (JsonRecord.cpp) so that the parser is
+// instantiated once for the whole program, not in every file that reads a record.
+JsonResult<Json> ParseJson(std::string_view text);
 
 // Parses JSON text into a record (or any type nlohmann can read); never throws.
 template <class T>
@@ -196,10 +188,9 @@ JsonResult<T> ParseRecord(std::string_view text) {
     return FromJson<T>(*doc);
 }
 
-// Compact JSON text; invalid UTF-8 in strings is replaced (U+FFFD) instead of throwing.
-inline std::string DumpJson(const Json& j, int indent = -1) {
-    return j.dump(indent, ' ', false, Json::error_handler_t::replace);
-}
+// Compact JSON text (or indented with `indent` spaces); invalid UTF-8 in strings is replaced
+// (U+FFFD) instead of throwing. Out of line for the same reason as ParseJson.
+std::string DumpJson(const Json& j, int indent = -1);
 
 template <class T>
 Json ToJson(const T& value) {
