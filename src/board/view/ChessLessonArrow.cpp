@@ -162,7 +162,7 @@ void ChessLessonArrow::LoadArrow(int colFrom, int rowFrom, int colTo, int rowTo,
         const float length = (to - from).Length();
         rectArrow3->SetSize({static_cast<float>(BoardArt::ARROW_WIDTH), length});
         // Board rows grow upward: the angle is taken with y up, as the layout's shapes expect.
-        rotationDegrees = std::atan2(-(to.y - from.y), to.x - from.x) * 180.0F / PI + 270.0F;
+        rotationDegrees = std::atan2(from.y - to.y, to.x - from.x) * 180.0F / PI + 270.0F;
         goArrows[2]->SetScale(1.0F);
         goArrows[2]->SetRotation(-rotationDegrees);
     }
