@@ -11,11 +11,23 @@ set(VX_TEST_ENV
   "VX_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output")
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-output")
 
+# What every test program compiles against, and one precompiled header of the heavy headers
+# they share (GoogleTest, nlohmann/json, cpp-httplib), built once and reused by all of them.
+add_library(vx_test_deps INTERFACE)
+target_link_libraries(vx_test_deps INTERFACE
+  GTest::gtest GTest::gmock nlohmann_json::nlohmann_json PkgConfig::HTTPLIB Threads::Threads)
+target_include_directories(vx_test_deps INTERFACE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+add_library(vx_test_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp")
+target_link_libraries(vx_test_pch PRIVATE vx_test_deps)
+target_precompile_headers(vx_test_pch PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <httplib.h>
+  <algorithm> <chrono> <filesystem> <functional> <map> <memory> <optional> <string> <thread> <vector>)
+
 function(vx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
-  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_test_deps GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM vx_test_pch)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VX_TEST_ENV}" TIMEOUT 300)
