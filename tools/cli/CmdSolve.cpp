@@ -119,11 +119,11 @@ private:
 class SolveHost final : public PuzzlePopup, public PuzzleScreenView, public GameOverListener {
 public:
     void OpenPopup(const std::string& title, const std::string& content, bool) override {
-        popup = title + ": " + content;
+        popup = "\"" + title + "\" / \"" + content + "\"";
     }
     void OpenPopup(const std::string& title, const std::string& content, std::function<void()>,
                    bool) override {
-        popup = title + ": " + content;
+        popup = "\"" + title + "\" / \"" + content + "\"";
         fatal = true;
     }
     void ShowMove(int num) override { moves = num; }
