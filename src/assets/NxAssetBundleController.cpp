@@ -191,8 +191,8 @@ void NxAssetBundleController::OnBundleBytes(uint64_t id, const NxAssetBundleItem
     std::shared_ptr<NxAssetBundle> open;
     std::string keptName;
     if (isCache) {
-        // A later load of the same bundle replaces the kept one.
-        ReleaseLoadedFrom(item.name);
+        // A later load of the same bundle replaces the kept one; what was loaded from the
+        // earlier one stays alive and is released with the name.
         asset[item.name] = std::move(bundle);
         keptName = item.name;
     } else {

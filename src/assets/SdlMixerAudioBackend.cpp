@@ -107,7 +107,8 @@ void SdlMixerAudioBackend::StopMusic() {
 }
 
 void SdlMixerAudioBackend::SetMusicVolume(float volume) {
-    if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0F, 1.0F) * MIX_MAX_VOLUME)));
+    if (open_)
+        Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0F, 1.0F) * MIX_MAX_VOLUME)));
 }
 
 bool SdlMixerAudioBackend::IsMusicPlaying() const {
