@@ -132,15 +132,16 @@ void GamePuzzleManager::PuzzleUndo() {
     tableMoves.reset();
     if (!allFens.empty()) allFens.pop_back();
     const std::string& fen = allFens.empty() ? realFen : allFens.back();
+    // A pending game-over or answer is about the position taken back. Dropped before the
+    // reload, whose check handling may itself ask the engine about the restored position.
+    scheduler_.CancelOwner(playLife_);
+    ForgetAllQueries();
     std::string why;
     if (!board_.PuzzleLoadBoard(GamePlayManager::GetBoardPieceFromFEN(fen), true, false, &why)) {
         // Every stored position was placed before; this only fails on a corrupted history.
         vx::LogError(TAG, "undo position cannot be placed: " + why);
         return;
     }
-    // A pending game-over or answer was about the position just taken back.
-    scheduler_.CancelOwner(playLife_);
-    ForgetAllQueries();
     ShowMove(static_cast<int>(allFens.size()));
 }
 
