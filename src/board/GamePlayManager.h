@@ -164,6 +164,8 @@ public:
     void PlayStateAnim(StateAnimKey key);
     void OnAnimationDone();
     void ShowAllChessText();
+    // Draws the piece above every other (the top layer) until it is let go.
+    void SetParentMove(ChessBase& chess);
     void PlaySound(std::string_view name) const;
 
     // --- Positions and moves ---

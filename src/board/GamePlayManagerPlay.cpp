@@ -49,6 +49,10 @@ void GamePlayManager::OnAnimationDone() {
     if (view) view->OnAnimationDone();
 }
 
+void GamePlayManager::SetParentMove(ChessBase& chess) {
+    if (chess.view) chess.view->AttachToTopLayer();
+}
+
 void GamePlayManager::ShowAllChessText() {
     for (auto* pool : {&chesses, &chessUps}) {
         for (auto& chess : *pool) {
@@ -81,7 +85,7 @@ void GamePlayManager::SelectTableItem(TableItem& item) {
             itemLastSelected = &item;
             ChessBase& chess = *item.chess;
             chess.ShowCanMove();
-            if (chess.view) chess.view->AttachToTopLayer();
+            SetParentMove(chess);
             chess.PlaySelected();
             return;
         }

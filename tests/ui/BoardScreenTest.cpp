@@ -1,6 +1,6 @@
 // The board screen headless: the opening position in the built-in style, a cannon selected
 // and moved, a capture reaching the tray, and a horse hint arrow, with a screenshot at each
-// stage (under $VX_TEST_OUTPUT_DIR: board_1_start.png ... board_5_hint.png).
+// stage (under $VX_TEST_OUTPUT_DIR: board_0_cue.png ... board_5_hint.png).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "board/view/ChessLessonArrow.h"
 #include "board/view/ChessNode.h"
 #include "board/view/GamePlayBoardView.h"
+#include "board/view/StateAnimator.h"
 #include "board/view/TableItemNode.h"
 #include "platform/HeadlessApp.h"
 #include "ui_kit/NxObjectPoolManager.h"
@@ -78,7 +79,11 @@ TEST_F(BoardScreenTest, CannonMoveCaptureAndHintArrow) {
     ASSERT_TRUE(board().PuzzleLoadBoard(GamePlayManager::GetBoardPieceFromFEN(START_FEN), false, true));
     board().StartBattle();
     board().ShowAllChessText();
-    app.StepSeconds(2);  // the start cue comes and goes
+    app.StepSeconds(0.5);
+    EXPECT_TRUE(view->stateAnimator->ActiveInHierarchy());
+    Shot("board_0_cue.png");
+    app.StepSeconds(1.5);  // the start cue has gone
+    EXPECT_FALSE(view->stateAnimator->ActiveInHierarchy());
     Shot("board_1_start.png");
     // Red's chariot on a0 shows a red glyph on an ivory face.
     const vx::Color face = PixelAt("a0", {12, 14});

@@ -24,7 +24,7 @@ struct BoardLayout {
     static constexpr float TRAY_GAP = 6;
     static constexpr float TRAY_OFFSET = 44;  // tray row centre beyond the board's edge
     static constexpr float BOARD_Y = 12;      // the board's centre below the screen's centre
-    static constexpr float GLYPH_PIXELS = 42;
+    static constexpr float GLYPH_PIXELS = 39;
 
     // A board point's position in board-local units.
     static constexpr vx::Vec2 Point(int x, int y) {
