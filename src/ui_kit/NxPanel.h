@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "runtime/DrawContext.h"
@@ -9,8 +10,10 @@
 
 namespace NxSdk {
 
-// Paints a rounded panel (shadow, then body) over a rectangle. Keeps the nine-slice textures it
-// got for the renderer it last drew with, so a steady frame asks the skin cache for nothing.
+// Paints a rounded panel (shadow, then body) over a rectangle. A panel whose size on screen has
+// held for a few frames draws a picture made for that exact size (sharp, and a plain copy for
+// the renderer); one that changes size draws the shared nine-slice. Keeps the textures it got for
+// the renderer it last drew with, so a steady frame asks the skin cache for nothing.
 class NxPanelPainter {
 public:
     explicit NxPanelPainter(NxPanelStyle style = {}) : style_(style) {}
@@ -25,6 +28,13 @@ private:
     mutable NxSkin::Slices body_;
     mutable NxSkin::Slices shadow_;
     mutable bool wholeHeight_ = false;
+    static constexpr int STEADY_DRAWS = 2;
+    static constexpr int MAX_EXACT = 1600;  // pixels per side; larger panels stay nine-slice
+    mutable std::shared_ptr<vx::Texture> exactBody_;
+    mutable std::shared_ptr<vx::Texture> exactShadow_;
+    mutable int lastWidth_ = -1;
+    mutable int lastHeight_ = -1;
+    mutable int steadyDraws_ = 0;
 };
 
 // A rounded rectangle drawn by the kit: backgrounds, cards, bubbles, dots. The tint multiplies

@@ -57,6 +57,13 @@ std::map<Key, std::weak_ptr<vx::Texture>>& Cache() {
 }
 
 // kind: 0 panel, 1 panel with the gradient over its whole height, 2 shadow.
+using ExactKey = std::tuple<const vx::Renderer*, bool, int, int, float, std::vector<float>>;
+
+std::map<ExactKey, std::weak_ptr<vx::Texture>>& ExactCache() {
+    static std::map<ExactKey, std::weak_ptr<vx::Texture>> cache;
+    return cache;
+}
+
 NxSkin::Slices Cached(vx::Renderer& renderer, const NxPanelStyle& style, int kind) {
     auto& cache = Cache();
     Key key{&renderer, kind, Fields(style)};
@@ -79,29 +86,28 @@ NxSkin::Slices Cached(vx::Renderer& renderer, const NxPanelStyle& style, int kin
 
 }  // namespace
 
-vx::Image NxSkin::PanelImage(const NxPanelStyle& style, int* cornerOut, bool wholeHeight) {
-    const float k = TEXELS_PER_UNIT;
-    float radius = std::max(0.0f, style.radius) * k;
+namespace {
+
+// A rounded panel of w x h texels at k texels per unit; the fill gradient runs from row g0 to g1.
+vx::Image RenderPanel(const NxPanelStyle& style, int w, int h, float k, float g0, float g1) {
+    vx::Image img(w, h);
+    float radius = std::min(std::max(0.0f, style.radius) * k, std::min(w, h) / 2.0f);
     float border = std::max(0.0f, style.border) * k;
     float band = std::max(0.0f, style.highlight) * k;
-    int corner = int(std::ceil(std::max(radius, border + band))) + 2;
-    int n = 2 * corner + CENTRE;
-    vx::Image img(n, n);
-    vx::Vec2 centre{n / 2.0f, n / 2.0f}, half{n / 2.0f, n / 2.0f};
+    vx::Vec2 centre{w / 2.0f, h / 2.0f}, half{w / 2.0f, h / 2.0f};
     FColor top = ToF(style.fillTop), bottom = ToF(style.fillBottom), ring = ToF(style.borderColor);
     FColor sheen = ToF(style.highlightColor);
-    for (int y = 0; y < n; ++y) {
-        // The gradient runs over the centre rows, which stretch with the panel's height.
-        float t = wholeHeight ? (y + 0.5f) / float(n) : Clamp01((y + 0.5f - corner) / float(CENTRE));
-        FColor fill = Mix(top, bottom, t);
+    float span = std::max(1.0f, g1 - g0);
+    for (int y = 0; y < h; ++y) {
+        FColor fill = Mix(top, bottom, Clamp01((y + 0.5f - g0) / span));
         if (band > 0) {
             float into = y + 0.5f - border;
             if (into >= 0 && into < band) {
-                float w = (1 - into / band) * sheen.a;
-                fill = Mix(fill, {sheen.r, sheen.g, sheen.b, fill.a}, w);
+                float wgt = (1 - into / band) * sheen.a;
+                fill = Mix(fill, {sheen.r, sheen.g, sheen.b, fill.a}, wgt);
             }
         }
-        for (int x = 0; x < n; ++x) {
+        for (int x = 0; x < w; ++x) {
             float d = RoundedBoxDistance({x + 0.5f, y + 0.5f}, centre, half, radius);
             float outer = Clamp01(0.5f - d);
             if (outer <= 0) continue;
@@ -111,31 +117,82 @@ vx::Image NxSkin::PanelImage(const NxPanelStyle& style, int* cornerOut, bool who
             img.Set(x, y, ToByte(c));
         }
     }
-    if (cornerOut) *cornerOut = corner;
     return img;
 }
 
-vx::Image NxSkin::ShadowImage(const NxPanelStyle& style, int* cornerOut) {
-    const float k = TEXELS_PER_UNIT;
-    float radius = std::max(0.0f, style.radius) * k;
+// The soft shadow of a w x h texel panel drawn `inset` texels inside a picture that is 2 * inset
+// larger on each axis.
+vx::Image RenderShadow(const NxPanelStyle& style, int w, int h, float k, int inset) {
+    int tw = w + 2 * inset, th = h + 2 * inset;
+    vx::Image img(tw, th);
     float blur = std::max(0.5f, style.shadowBlur * k);
-    int corner = int(std::ceil(radius + 2 * blur)) + 1;
-    int n = 2 * corner + CENTRE;
-    vx::Image img(n, n);
-    vx::Vec2 centre{n / 2.0f, n / 2.0f};
-    float inset = 2 * blur;
-    vx::Vec2 half{n / 2.0f - inset, n / 2.0f - inset};
+    float radius = std::min(std::max(0.0f, style.radius) * k, std::min(w, h) / 2.0f);
+    vx::Vec2 centre{tw / 2.0f, th / 2.0f}, half{w / 2.0f, h / 2.0f};
     FColor c = ToF(style.shadowColor);
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < th; ++y) {
+        for (int x = 0; x < tw; ++x) {
             float d = RoundedBoxDistance({x + 0.5f, y + 0.5f}, centre, half, radius);
             float a = 1 - SmoothStep(-blur, blur * 1.5f, d);
             if (a <= 0) continue;
             img.Set(x, y, ToByte({c.r, c.g, c.b, c.a * a}));
         }
     }
-    if (cornerOut) *cornerOut = corner;
     return img;
+}
+
+}  // namespace
+
+vx::Image NxSkin::PanelImage(const NxPanelStyle& style, int* cornerOut, bool wholeHeight) {
+    const float k = TEXELS_PER_UNIT;
+    float radius = std::max(0.0f, style.radius) * k;
+    float border = std::max(0.0f, style.border) * k;
+    float band = std::max(0.0f, style.highlight) * k;
+    int corner = int(std::ceil(std::max(radius, border + band))) + 2;
+    int n = 2 * corner + CENTRE;
+    if (cornerOut) *cornerOut = corner;
+    // The gradient runs over the centre rows, which stretch with the panel's height.
+    return wholeHeight ? RenderPanel(style, n, n, k, 0, float(n))
+                       : RenderPanel(style, n, n, k, float(corner), float(corner + CENTRE));
+}
+
+vx::Image NxSkin::ShadowImage(const NxPanelStyle& style, int* cornerOut) {
+    const float k = TEXELS_PER_UNIT;
+    float radius = std::max(0.0f, style.radius) * k;
+    float blur = std::max(0.5f, style.shadowBlur * k);
+    int inset = int(std::ceil(2 * blur));
+    // A square whose corners hold the rounded part and the blur around it.
+    int inner = 2 * int(std::ceil(radius)) + CENTRE;
+    vx::Image img = RenderShadow(style, inner, inner, k, inset);
+    if (cornerOut) *cornerOut = (img.Width() - CENTRE) / 2;
+    return img;
+}
+
+vx::Image NxSkin::ExactPanelImage(const NxPanelStyle& style, int width, int height, float texelsPerUnit) {
+    return RenderPanel(style, std::max(1, width), std::max(1, height), texelsPerUnit, 0, float(height));
+}
+
+vx::Image NxSkin::ExactShadowImage(const NxPanelStyle& style, int width, int height, float texelsPerUnit) {
+    return RenderShadow(style, std::max(1, width), std::max(1, height), texelsPerUnit,
+                        ShadowMargin(style, texelsPerUnit));
+}
+
+int NxSkin::ShadowMargin(const NxPanelStyle& style, float texelsPerUnit) {
+    return int(std::ceil(2 * std::max(0.5f, style.shadowBlur * texelsPerUnit)));
+}
+
+std::shared_ptr<vx::Texture> NxSkin::Exact(vx::Renderer& renderer, const NxPanelStyle& style, int width,
+                                           int height, float texelsPerUnit, bool shadow) {
+    auto& cache = ExactCache();
+    float k = std::round(texelsPerUnit * 1000) / 1000;
+    ExactKey key{&renderer, shadow, width, height, k, Fields(style)};
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto tex = it->second.lock()) return tex;
+    std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
+    vx::Image image =
+        shadow ? ExactShadowImage(style, width, height, k) : ExactPanelImage(style, width, height, k);
+    auto tex = renderer.CreateTexture(image);
+    cache[key] = tex;
+    return tex;
 }
 
 NxSkin::Slices NxSkin::Panel(vx::Renderer& renderer, const NxPanelStyle& style, bool wholeHeight) {

@@ -34,6 +34,14 @@ public:
     static vx::Image PanelImage(const NxPanelStyle& style, int* corner = nullptr, bool wholeHeight = false);
     static vx::Image ShadowImage(const NxPanelStyle& style, int* corner = nullptr);
 
+    // A panel (or its shadow) drawn for one exact size in pixels, copied to the screen texel for
+    // texel: what a panel at rest draws. A shadow picture is ShadowMargin() larger on each side.
+    static std::shared_ptr<vx::Texture> Exact(vx::Renderer& renderer, const NxPanelStyle& style, int width,
+                                              int height, float texelsPerUnit, bool shadow);
+    static vx::Image ExactPanelImage(const NxPanelStyle& style, int width, int height, float texelsPerUnit);
+    static vx::Image ExactShadowImage(const NxPanelStyle& style, int width, int height, float texelsPerUnit);
+    static int ShadowMargin(const NxPanelStyle& style, float texelsPerUnit);
+
     // Draws a nine-slice over `local`, the corners `cornerUnits` wide (shrunk to fit small
     // rectangles). On an axis-aligned transform the slice edges land on whole pixels, so no seam
     // shows between them.

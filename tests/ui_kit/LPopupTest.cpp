@@ -73,6 +73,10 @@ struct ResultCase {
     const char* sound;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LPopupResultTest : public LPopupTest, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(LPopupResultTest, ButtonsReportTheirResult) {

@@ -39,6 +39,10 @@ struct FormatCase {
     const char* text;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.seconds << " s as " << c.text;
+}
+
 class CountFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(CountFormatTest, Formats) {

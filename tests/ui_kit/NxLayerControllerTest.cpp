@@ -308,6 +308,10 @@ struct ScaleCase {
     bool ipad;
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
+
 class LayerScaleTest : public vxtest::UiKitFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(LayerScaleTest, MatchFollowsTheAspectRatio) {

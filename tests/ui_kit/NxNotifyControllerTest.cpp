@@ -45,6 +45,10 @@ struct StayCase {
     size_t length;
     double seconds;
 };
+void PrintTo(const StayCase& c, std::ostream* os) {
+    *os << c.length << " characters";
+}
+
 class NotifyStayTest : public NotifyTest, public ::testing::WithParamInterface<StayCase> {};
 
 TEST_P(NotifyStayTest, MessagesStayTheDelayPlusOneSecondPerFifteenCharacters) {
