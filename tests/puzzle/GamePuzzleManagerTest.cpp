@@ -108,6 +108,20 @@ TEST_F(PuzzleSessionTest, MatedPlayerLosesTwoSecondsAfterTheEngineConfirms) {
     EXPECT_EQ(host.gameOvers, std::vector<bool>{false});
 }
 
+TEST_F(PuzzleSessionTest, HintCheckmateMeansThePlayerHasNoMoveAndLosesAfterOneSecond) {
+    // Red to move and stalemated by the rook on e1 (the board has not started, so it has not
+    // looked yet).
+    ASSERT_TRUE(session->LoadBoard("4k4/9/9/9/9/9/9/9/4r4/3K5 w"));
+    session->PuzzleHint();
+    ASSERT_TRUE(Pump([&] { return Answers() == 1; }));
+    EXPECT_FALSE(session->tableMoves);
+    Advance(GamePuzzleManager::HINT_MATE_DELAY - 2 * FRAME);
+    EXPECT_TRUE(host.gameOvers.empty());
+    Advance(3 * FRAME);
+    EXPECT_EQ(host.gameOvers, std::vector<bool>{false});
+    EXPECT_TRUE(host.popups.empty());
+}
+
 TEST_F(PuzzleSessionTest, UnconfirmedEndLetsPlayContinueUnchanged) {
     LoadAndStart(MATE_IN_3);
     session->PuzzleCheckmateEndgame(false);  // as if the board had found no move
