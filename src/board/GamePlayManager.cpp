@@ -429,7 +429,9 @@ bool GamePlayManager::IsOk(std::string* why) const {
     }
     for (const auto* pool : {&chesses, &chessUps}) {
         for (const auto& chess : *pool) {
-            if (chess->itemNow && chess->itemNow->chess != chess.get())
+            // A captured piece waits on its point's chessLast until the tray books it.
+            if (chess->itemNow && chess->itemNow->chess != chess.get() &&
+                (chess->isLive || chess->itemNow->chessLast != chess.get()))
                 return fail("piece is not its point's occupant");
             if (chess->isLive && !chess->itemNow) return fail("live piece off the board");
         }

@@ -155,6 +155,7 @@ TEST_F(PositionLoadingTest, CaptureReachesTheTrayWhenTheMoveArrives) {
     EXPECT_TRUE(board.sfsPieceToCache.has_value());
     ASSERT_NE(At("a9")->chessLast, nullptr);
     EXPECT_EQ(sounds.Count("capture"), 0);
+    Check();
 
     SlowView(rook).Arrive();
     ASSERT_EQ(board.chessBooties.size(), 1u);
