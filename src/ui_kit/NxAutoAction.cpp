@@ -3,6 +3,10 @@
 namespace NxSdk {
 
 void NxAutoAction::OnShown() {
+    ShownNextFrame(ui_.GetScheduler(), [this] { Begin(); });
+}
+
+void NxAutoAction::Begin() {
     if (countdown <= 0) return;
     if (!countDown) {
         Act();

@@ -14,7 +14,8 @@ namespace NxSdk {
 // with autoHide, hides itself.
 class NxAutoAction : public NxBehaviour {
 public:
-    explicit NxAutoAction(std::string name = "NxAutoAction") : NxBehaviour(std::move(name)) {}
+    explicit NxAutoAction(NxUiContext& ui, std::string name = "NxAutoAction")
+        : NxBehaviour(std::move(name)), ui_(ui) {}
 
     float countdown = 0;
     NxCountDownLite* countDown = nullptr;
@@ -27,7 +28,9 @@ protected:
     void OnHidden() override { done_.Disconnect(); }
 
 private:
+    void Begin();
     void Act();
+    NxUiContext& ui_;
     vx::Connection done_;
 };
 

@@ -5,7 +5,9 @@ namespace NxSdk {
 NxAutoHide::NxAutoHide(NxUiContext& ui, std::string name) : NxBehaviour(std::move(name)), ui_(ui) {}
 
 void NxAutoHide::OnShown() {
-    if (!isNeedActive) StartHide();
+    ShownNextFrame(ui_.GetScheduler(), [this] {
+        if (!isNeedActive) StartHide();
+    });
 }
 
 void NxAutoHide::OnHidden() {

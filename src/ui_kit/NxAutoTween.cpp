@@ -3,6 +3,10 @@
 namespace NxSdk {
 
 void NxAutoTween::OnShown() {
+    ShownNextFrame(ui_.GetScheduler(), [this] { Begin(); });
+}
+
+void NxAutoTween::Begin() {
     if (!recorded_) {
         start_ = scale_ ? Scale() : Position();
         recorded_ = true;

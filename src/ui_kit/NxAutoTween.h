@@ -8,9 +8,9 @@
 
 namespace NxSdk {
 
-// NxAutoMove and NxAutoScale: remember the local position (scale) they had when first shown;
-// each time they are shown, go back to it and tween to vTarget over `time` with loopType and
-// easeType (loops < 0: forever). Hiding cancels the tween.
+// NxAutoMove and NxAutoScale: remember the local position (scale) they had when they first
+// started; each time they are shown, go back to it and tween to vTarget over `time` with loopType
+// and easeType (loops < 0: forever). Hiding cancels the tween.
 class NxAutoTween : public NxBehaviour {
 public:
     vx::Vec2 vTarget;
@@ -26,6 +26,7 @@ protected:
     void OnHidden() override;
 
 private:
+    void Begin();
     NxUiContext& ui_;
     bool scale_;
     bool recorded_ = false;

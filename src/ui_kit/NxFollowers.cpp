@@ -8,6 +8,11 @@
 namespace NxSdk {
 
 void NxSizeFollow::OnShown() {
+    if (started_) return;
+    ShownNextFrame(ui_.GetScheduler(), [this] { Begin(); });
+}
+
+void NxSizeFollow::Begin() {
     if (!autoDetect || started_) return;
     started_ = true;
     Apply();

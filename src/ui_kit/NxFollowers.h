@@ -31,6 +31,7 @@ protected:
     void OnShown() override;
 
 private:
+    void Begin();
     NxUiContext& ui_;
     bool started_ = false;
 };

@@ -19,6 +19,7 @@ void NxHandAction::Fire(HandAction action) {
 void NxHandAction::OnPointerDown(vx::PointerEvent&) {
     pressed_ = true;
     fired_ = false;
+    moved_ = false;
     pressedAt_ = ui_.GetScheduler().Now();
 }
 
@@ -26,6 +27,7 @@ void NxHandAction::OnDrag(vx::PointerEvent& e) {
     if (!pressed_ || fired_) return;
     // Pixels to this node's units, so maxRange means the same on every screen.
     vx::Vec2 d = WorldToLocal(e.screen) - WorldToLocal(e.pressScreen);
+    if (std::fabs(d.x) > maxRange || std::fabs(d.y) > maxRange) moved_ = true;
     if (allowNextBack && std::fabs(d.x) > maxRange && std::fabs(d.x) >= std::fabs(d.y)) {
         Fire(d.x > 0 ? HandAction::Next : HandAction::Back);
     } else if (allowUpDown && std::fabs(d.y) > maxRange) {
@@ -36,7 +38,7 @@ void NxHandAction::OnDrag(vx::PointerEvent& e) {
 void NxHandAction::Release() {
     if (!pressed_) return;
     pressed_ = false;
-    if (!fired_ && ui_.GetScheduler().Now() - pressedAt_ <= maxTimeClick + vx::FrameTime::EPSILON)
+    if (!fired_ && !moved_ && ui_.GetScheduler().Now() - pressedAt_ <= maxTimeClick + vx::FrameTime::EPSILON)
         Fire(HandAction::Click);
 }
 

@@ -13,7 +13,7 @@ enum class HandAction { Up = 0, Down = 1, Next = 2, Back = 3, Click = 4 };
 
 // Turns one press on its area into at most one gesture: a drag beyond maxRange (units) to the
 // right is Next and to the left Back (allowNextBack), up or down Up / Down (allowUpDown); a release
-// within maxTimeClick seconds without such a drag is Click.
+// within maxTimeClick seconds that never went beyond maxRange is Click.
 class NxHandAction : public vx::Node {
 public:
     explicit NxHandAction(NxUiContext& ui, std::string name = "NxHandAction");
@@ -38,6 +38,7 @@ private:
     double pressedAt_ = 0;
     bool pressed_ = false;
     bool fired_ = false;
+    bool moved_ = false;  // went beyond maxRange: no click, whatever the direction
 };
 
 }  // namespace NxSdk
