@@ -2,46 +2,54 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
-#include "app/BootScene.h"
+#include "app/AppWorld.h"
+#include "platform/SdlRuntime.h"
 #include "runtime/Log.h"
+#include "runtime/RichText.h"
+#include "runtime/SceneManager.h"
 
 namespace vexaquz {
+namespace {
 
-App::App(AppOptions options) : options_(std::move(options)) {
-    RegisterScene("boot", MakeBootScene);
+using SteadyClock = std::chrono::steady_clock;
+
+// What a popup shows, without its markup, for a terminal.
+std::string PlainText(const std::string& markup) {
+    std::string out;
+    for (const vx::RichSpan& span : vx::ParseRichText(markup))
+        out += span.lineBreak ? std::string("\n") : span.text;
+    return out;
 }
+
+// A popup opened at the stop is still fading in; a screenshot of it waits this long.
+constexpr double POPUP_SETTLE_SECONDS = 0.8;
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {}
 
 App::~App() {
-    // Scenes go with the runtime's loop, before the context they were built with.
+    // The world's objects and its scenes go before the platform they run on.
+    world_.reset();
     runtime_.reset();
-    context_.reset();
-}
-
-void App::RegisterScene(std::string name, SceneFactory factory) {
-    scenes_[std::move(name)] = std::move(factory);
-}
-
-bool App::LoadScene(const std::string& name) {
-    auto it = scenes_.find(name);
-    if (it == scenes_.end() || !context_) {
-        vx::LogError("app", "no scene named '" + name + "'");
-        return false;
-    }
-    std::unique_ptr<vx::Node> scene = it->second(*context_);
-    if (!scene) return false;
-    runtime_->Loop().GetStage().SetScene(std::move(scene));
-    return true;
 }
 
 int App::Run() {
+    std::string error, warning;
+    if (!options_.Resolve([](const char* name) { return std::getenv(name); }, &error, &warning)) {
+        std::fprintf(stderr, "vexaquz: %s\n", error.c_str());
+        return EXIT_CODE_USAGE;
+    }
+    if (!warning.empty()) std::fprintf(stderr, "vexaquz: warning: %s\n", warning.c_str());
+
     vx::SdlRuntimeOptions ro;
     ro.headless = options_.headless;
     ro.width = options_.width;
     ro.height = options_.height;
-    ro.fps = options_.fps;
-    std::string error;
     runtime_ = vx::SdlRuntime::Create(ro, &error);
     if (!runtime_) {
         if (options_.headless) {
@@ -51,27 +59,84 @@ int App::Run() {
         std::fprintf(stderr,
                      "vexaquz: no display available (%s).\n"
                      "Run without a display with --headless, e.g.\n"
-                     "  vexaquz --headless --screenshot shot.png [--frames N]\n"
+                     "  vexaquz --headless --exit-on-scene MainGame --screenshot shot.png\n"
                      "or start a virtual display first: xvfb-run vexaquz\n",
                      error.c_str());
         return EXIT_CODE_USAGE;
     }
 
-    data_ = std::make_unique<vx::DataFolder>(options_.dataDir.value_or(vx::DataFolder::DefaultRoot()));
-    if (std::string why; !data_->Ensure(&why))
-        vx::LogWarning("app", "data folder '" + data_->Root().string() + "' is not usable: " + why);
-    context_ = std::make_unique<AppContext>(AppContext{*runtime_, *data_, options_});
+    world_ = std::make_unique<AppWorld>(*runtime_, options_);
+    if (options_.lang && !world_->UseLanguage(*options_.lang)) {
+        std::fprintf(stderr, "vexaquz: unknown language '%s' (known: %s)\n", options_.lang->c_str(),
+                     world_->LanguageCodes().c_str());
+        return EXIT_CODE_USAGE;
+    }
+    if (options_.exitOnScene && !world_->Scenes().Has(*options_.exitOnScene)) {
+        std::fprintf(stderr, "vexaquz: --exit-on-scene: no scene named '%s' (scenes: %s, %s)\n",
+                     options_.exitOnScene->c_str(), SceneStart::SCENE_NAME, SceneStart::MAIN_SCENE);
+        return EXIT_CODE_USAGE;
+    }
+    if (options_.fps) runtime_->Loop().SetTargetFrameRate(*options_.fps);
+    return RunLoop();
+}
 
-    if (!LoadScene("boot")) return EXIT_CODE_FAILURE;
+int App::RunLoop() {
+    vx::MainLoop& loop = runtime_->Loop();
+    const SteadyClock::time_point started = SteadyClock::now();
+    auto end = [this, &loop](int code) {
+        if (ended_) return;
+        ended_ = true;
+        outcome_ = code;
+        loop.RequestQuit();
+    };
+    auto seconds = [started] { return std::chrono::duration<double>(SteadyClock::now() - started).count(); };
 
-    std::optional<uint64_t> limit = options_.FrameLimit();
-    if (limit) {
+    vx::Lifetime life;
+    vx::Connection sceneLoaded = world_->Scenes().onSceneLoaded.Connect([&](const std::string& name) {
+        if (!options_.exitOnScene || name != *options_.exitOnScene) return;
+        std::printf("scene %s loaded after %.3f s\n", name.c_str(), seconds());
+        end(EXIT_CODE_OK);
+    });
+    vx::Connection stopped = world_->onStartupStopped.Connect([&](const SceneStart::Stop& stop) {
+        if (!options_.exitOnScene || ended_) return;
+        std::printf("popup title: %s\npopup text: %s\n", PlainText(stop.title).c_str(),
+                    PlainText(stop.text).c_str());
+        std::fflush(stdout);
+        if (!options_.screenshot) return end(EXIT_CODE_STOPPED_AT_POPUP);
+        loop.GetScheduler().After(life, POPUP_SETTLE_SECONDS, [&] { end(EXIT_CODE_STOPPED_AT_POPUP); });
+    });
+    std::optional<SteadyClock::time_point> deadline;
+    if (options_.timeoutSeconds)
+        deadline = started + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(*options_.timeoutSeconds));
+    vx::Connection timer = loop.AddEndOfFrameHook([&](const vx::FrameTime&) {
+        if (!deadline || ended_ || SteadyClock::now() < *deadline) return;
+        std::fprintf(stderr, "vexaquz: timed out after %g s in scene '%s'\n", *options_.timeoutSeconds,
+                     world_->Scenes().ActiveSceneName().c_str());
+        end(EXIT_CODE_TIMED_OUT);
+    });
+
+    if (!world_->Scenes().LoadScene(SceneStart::SCENE_NAME)) return EXIT_CODE_FAILURE;
+
+    if (std::optional<uint64_t> limit = options_.FrameLimit()) {
         runtime_->Run(*limit);
+        // The frames ran out before the awaited scene came.
+        if (!ended_ && options_.exitOnScene) {
+            std::fprintf(stderr, "vexaquz: %llu frames ran without reaching scene '%s'\n",
+                         static_cast<unsigned long long>(*limit), options_.exitOnScene->c_str());
+            outcome_ = EXIT_CODE_TIMED_OUT;
+        }
     } else if (runtime_->Headless()) {
-        // A headless run without an end keeps real time, so it does not spin a core.
-        while (!runtime_->Loop().QuitRequested()) {
+        // Headless without a frame count keeps to real time: the network answers in real time,
+        // and an idle run does not spin a core.
+        SteadyClock::time_point next = SteadyClock::now();
+        while (!loop.QuitRequested()) {
             runtime_->Run(1);
-            std::this_thread::sleep_for(std::chrono::duration<double>(runtime_->Loop().FrameInterval()));
+            next += std::chrono::duration_cast<SteadyClock::duration>(
+                std::chrono::duration<double>(loop.FrameInterval()));
+            SteadyClock::time_point now = SteadyClock::now();
+            if (next < now - std::chrono::milliseconds(250)) next = now;  // fell behind: no burst
+            if (!loop.QuitRequested()) std::this_thread::sleep_until(next);
         }
     } else {
         runtime_->Run();
@@ -84,9 +149,9 @@ int App::Run() {
         }
         std::printf("screenshot: %s (%dx%d, frame %llu)\n", options_.screenshot->c_str(),
                     runtime_->GetRenderer().Width(), runtime_->GetRenderer().Height(),
-                    static_cast<unsigned long long>(runtime_->Loop().Time().frame));
+                    static_cast<unsigned long long>(loop.Time().frame));
     }
-    return EXIT_CODE_OK;
+    return outcome_;
 }
 
 }  // namespace vexaquz

@@ -161,6 +161,7 @@ void Stage::Flush() {
         auto old = scene_->Detach();
         scene_ = &root_->InsertChild(0, std::move(incoming));
         old.reset();
+        onSceneChanged.Emit(*scene_);
     }
 }
 

@@ -49,6 +49,9 @@ public:
     const ScreenInfo& Screen() const { return screen_; }
     // Screen size or scale changes.
     Signal<const ScreenInfo&> onScreenChanged;
+    // A scene set with SetScene has replaced the previous one (emitted from Flush, once the old
+    // scene is gone).
+    Signal<Node&> onSceneChanged;
 
     // Pixels <-> units of the root.
     Vec2 ScreenToUnits(Vec2 pixels) const { return pixels * (1 / screen_.scale); }

@@ -1,0 +1,224 @@
+#include "app/AppWorld.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "assets/AssetManager.h"
+#include "assets/AssetStaticManager.h"
+#include "assets/NxAssetBundleController.h"
+#include "assets/NxLanguage.h"
+#include "assets/NxLocalization.h"
+#include "backend/DatabaseManager.h"
+#include "backend/GameWebService.h"
+#include "backend/NxWebServiceController.h"
+#include "common/NxAnalytics.h"
+#include "common/NxCloudManager.h"
+#include "common/NxCommon.h"
+#include "platform/SdlRenderer.h"
+#include "platform/SdlRuntime.h"
+#include "platform/services/DesktopServices.h"
+#include "runtime/DataFolder.h"
+#include "runtime/HttpClient.h"
+#include "runtime/HttpFrameService.h"
+#include "runtime/Log.h"
+#include "runtime/Preferences.h"
+#include "runtime/SceneManager.h"
+#include "shell/NxGameConfig.h"
+#include "shell/SceneMainGame.h"
+#include "ui_kit/NxLayerController.h"
+#include "ui_kit/NxNotifyController.h"
+#include "ui_kit/NxUiContext.h"
+
+namespace vexaquz {
+
+// The desktop stand-ins of the phone's services, with the SDK-style ones polled each frame.
+struct AppWorld::Platform {
+    Platform(vx::MainLoop& loop, const vx::DataFolder& folder, const AppOptions& options)
+        : analytics(folder, options.link),
+          credentials(folder),
+          deviceId(folder),
+          notifications(folder, options.notificationData) {
+        poll = loop.AddFrameService([this](const vx::FrameTime&) {
+            analytics.Poll();
+            ads.Poll();
+            social.Poll();
+        });
+    }
+
+    vx::SdlBrowser browser;
+    vx::OfflineAnalytics analytics;
+    vx::FileCredentialStore credentials;
+    vx::FileDeviceIdentifier deviceId;
+    vx::FileNotificationCenter notifications;
+    vx::OfflineAdvertising ads;
+    vx::OfflineSocialSignIn social;
+    vx::ClipboardShare share;
+    vx::NullVibrator vibrator;
+    vx::Connection poll;
+};
+
+// The kit's static hooks pointed at this world's objects; undone before those objects go.
+struct AppWorld::Registrations {
+    Registrations(NxSdk::NxLocalization* localization, const NxSdk::NxAnalytics::Backends& analytics) {
+        NxSdk::NxLanguage::SetLocalization(localization);
+        NxSdk::NxCommon::SetTranslator(localization);
+        NxSdk::NxAnalytics::Attach(analytics);
+    }
+    ~Registrations() {
+        NxSdk::NxAnalytics::Detach();
+        NxSdk::NxCommon::SetTranslator(nullptr);
+        NxSdk::NxLanguage::SetLocalization(nullptr);
+    }
+    Registrations(const Registrations&) = delete;
+    Registrations& operator=(const Registrations&) = delete;
+};
+
+std::filesystem::path AppWorld::ShippedDataRoot() {
+    return VX_SOURCE_DATA_DIR;
+}
+
+AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime_(runtime) {
+    vx::MainLoop& loop = runtime.Loop();
+    const std::filesystem::path shipped = ShippedDataRoot();
+
+    data_ = std::make_unique<vx::DataFolder>(options.dataDir.value_or(vx::DataFolder::DefaultRoot()));
+    if (std::string why; !data_->Ensure(&why))
+        vx::LogWarning("app", "data folder '" + data_->Root().string() + "' is not usable: " + why);
+    prefs_ = std::make_unique<vx::Preferences>(*data_);
+    platform_ = std::make_unique<Platform>(loop, *data_, options);
+
+    http_ = std::make_unique<vx::HttpClient>();
+    httpService_ = vx::ServeHttpEachFrame(loop, *http_);
+
+    std::string langError;
+    localization_ = NxSdk::NxLocalization::LoadFromFolder(shipped / "lang", &langError);
+    if (localization_) {
+        localization_->UsePreferences(prefs_.get());
+    } else {
+        vx::LogError("app", "no translations (" + langError + "): texts show their keys");
+    }
+
+    ui_ = std::make_unique<NxSdk::NxUiContext>(loop);
+    toasts_ = &loop.GetStage().Root().Add<NxSdk::NxNotifyController>(*ui_);
+
+    presenter_ = std::make_unique<UiKitPresenter>();
+
+    NxSdk::NxGameConfig::Device device;
+    device.memoryMb = SDL_GetSystemRAM();
+    device.keepScreenOn = [] { SDL_DisableScreenSaver(); };
+    device.setVSync = [&runtime](bool on) {
+        if (auto* sdl = dynamic_cast<vx::SdlRenderer*>(&runtime.GetRenderer()))
+            SDL_RenderSetVSync(sdl->Get(), on ? 1 : 0);
+    };
+    gameConfig_ = std::make_unique<NxSdk::NxGameConfig>(loop, std::move(device));
+
+    web_ = std::make_unique<NxSdk::WebService::NxWebServiceController>(*http_, runtime.GetClock(),
+                                                                       presenter_.get());
+    GameWebService::Settings webSettings;
+    webSettings.defaultApi = GameWebService::ReadDefaultApi(shipped.string());
+    webSettings.platform = gameConfig_->PlatformLogin();
+    webSettings.firebaseToken = [] { return NxSdk::NxCloudManager::_messageToken; };
+    gameWeb_ = std::make_unique<GameWebService>(*web_, *this, presenter_.get(), std::move(webSettings));
+
+    DatabaseManager::Services storeServices(*prefs_, *data_);
+    storeServices.credentials = &platform_->credentials;
+    storeServices.translator = localization_.get();
+    store_ = std::make_unique<DatabaseManager>(storeServices, DatabaseManager::LoadResources(shipped));
+    store_->FollowLifecycle(loop);
+    store_->Start();
+
+    bundles_ = std::make_unique<NxSdk::NxAssetBundleController>(
+        NxSdk::NxAssetBundleController::Deps{*http_, loop.GetScheduler(), *prefs_, *data_,
+                                             &runtime.GetRenderer(), presenter_.get()},
+        gameConfig_->androidVersion);
+    NxSdk::AssetStaticManager::Deps staticDeps;
+    staticDeps.fonts = &runtime.Fonts();
+    staticDeps.dataFolder = data_.get();
+    statics_ = std::make_unique<NxSdk::AssetStaticManager>(staticDeps);
+
+    cloud_ = std::make_unique<NxSdk::NxCloudManager>(platform_->analytics, loop);
+    registrations_ = std::make_unique<Registrations>(
+        localization_.get(),
+        NxSdk::NxAnalytics::Backends{&cloud_->analytics, &platform_->analytics, data_.get(),
+                                     gameConfig_->PlatformLogin(), gameConfig_->androidVersion});
+
+    analysis_.linkService = options.AnalysisUrl();
+    analysis_.token = options.AnalysisAuthorization();
+
+    scenes_ = std::make_unique<vx::SceneManager>(loop);
+    shell_ = std::make_unique<ShellServices>(ShellServices{loop, *ui_, *http_, *data_, *web_, *store_,
+                                                           *gameConfig_, *bundles_, *scenes_, *this,
+                                                           &platform_->browser});
+    SceneStart::Settings startSettings{options.VersionUrl()};
+    scenes_->Register(SceneStart::SCENE_NAME, [this, startSettings] {
+        auto scene = std::make_unique<SceneStart>(*shell_, startSettings);
+        scene->onStopped.Connect([this](const SceneStart::Stop& stop) { onStartupStopped.Emit(stop); })
+            .Release();
+        return scene;
+    });
+    // TODO(sign-in screen): the first layer of the main scene once it is registered.
+    scenes_->Register(SceneMainGame::SCENE_NAME,
+                      [this] { return std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{}); });
+}
+
+AppWorld::~AppWorld() {
+    // Scenes and the nodes next to them hold references to everything below: they go first.
+    vx::Stage& stage = runtime_.Loop().GetStage();
+    stage.SetScene(nullptr);
+    stage.Flush();
+    if (toasts_) toasts_->Detach().reset();
+    stage.Flush();
+}
+
+bool AppWorld::UseLanguage(const std::string& code) {
+    if (!localization_ || !localization_->HasLanguage(code)) return false;
+    return localization_->SetLanguage(localization_->DisplayName(code), code);
+}
+
+std::string AppWorld::LanguageCodes() const {
+    std::string all;
+    if (localization_)
+        for (const std::string& code : localization_->Codes())
+            all += (all.empty() ? "" : ", ") + code;
+    return all;
+}
+
+bool AppWorld::IsSignedIn() const {
+    return store_ && store_->_signinType != SigninType::NONE;
+}
+
+void AppWorld::GotoLogin() {
+    web_->SetToken("");
+    if (store_) store_->ClearPassword();
+    if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();
+}
+
+bool AppWorld::CreateAssetCatalogue(const NxSdk::NxAssetObjectPtr& object) {
+    if (catalogue_) return true;
+    if (!object || object->Released()) return false;
+    // TODO(board styles): the built-in "Chess/default1" and "Background/default1" loader.
+    catalogue_ = std::make_unique<NxSdk::AssetManager>(
+        NxSdk::AssetManager::Deps{*bundles_, *http_, runtime_.GetRenderer(), {}});
+    catalogue_->LoadCatalogue(*object);
+    if (pendingFont_) catalogue_->SetAssetFont(std::move(pendingFont_));
+    return true;
+}
+
+void AppWorld::SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) {
+    if (catalogue_) {
+        catalogue_->SetAssetFont(std::move(font));
+    } else {
+        pendingFont_ = std::move(font);
+    }
+}
+
+void AppWorld::StartAnalytics() {
+    NxSdk::NxAnalytics::Init();
+}
+
+SceneStart* AppWorld::CurrentStartScene() const {
+    return dynamic_cast<SceneStart*>(&runtime_.Loop().GetStage().Scene());
+}
+
+}  // namespace vexaquz

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/UiKitPresenter.h"
+#include "backend/GameWebService.h"
+#include "engine/AIServiceManager.h"
+#include "runtime/Signal.h"
+#include "shell/SceneStart.h"
+#include "shell/ShellServices.h"
+
+namespace vx {
+class SdlRuntime;
+class DataFolder;
+class Preferences;
+class HttpClient;
+class SceneManager;
+class Browser;
+class AppAnalytics;
+}  // namespace vx
+
+namespace NxSdk {
+class AssetManager;
+class AssetStaticManager;
+class NxAssetBundleController;
+class NxCloudManager;
+class NxGameConfig;
+class NxLocalization;
+class NxNotifyController;
+class NxUiContext;
+namespace WebService {
+class NxWebServiceController;
+}
+}  // namespace NxSdk
+
+namespace vexaquz {
+
+class DatabaseManager;
+
+// Every object of the game that outlives a scene, created in a known order over a running
+// platform and destroyed in the reverse order (after the scenes, which hold references to them):
+//
+//   data folder, preferences, platform services, HTTP client, languages, UI context, toasts,
+//   build configuration, web service client, API catalogue, player store, asset bundle
+//   controller, analytics, scenes.
+//
+// The `Instance` accessors of the kit and the backend return these objects while they live.
+// Tests build one over a HeadlessApp's runtime exactly as the program does.
+//
+// The world also answers what the lower layers ask of the game as a whole: the sign-in state and
+// the way back to the sign-in screen (web service client), and the asset catalogue made from the
+// "assetgame" bundle with its Chinese fonts, the advertising domain and analytics (start-up).
+class AppWorld : public GameWebService::Host, public StartupHost {
+public:
+    // Where the shipped data (translations, configuration, API list) is read from.
+    static std::filesystem::path ShippedDataRoot();
+
+    AppWorld(vx::SdlRuntime& runtime, const AppOptions& options);
+    ~AppWorld() override;
+    AppWorld(const AppWorld&) = delete;
+    AppWorld& operator=(const AppWorld&) = delete;
+
+    // Makes a language of the localization data current; false for a code it lacks.
+    bool UseLanguage(const std::string& code);
+    std::string LanguageCodes() const;  // "vi, en, zh-CN, zh-TW"
+
+    // Start-up stopped at a popup (raised by whichever start scene is shown).
+    vx::Signal<const SceneStart::Stop&> onStartupStopped;
+
+    vx::SdlRuntime& Runtime() const { return runtime_; }
+    vx::DataFolder& Data() const { return *data_; }
+    vx::Preferences& Prefs() const { return *prefs_; }
+    vx::HttpClient& Http() const { return *http_; }
+    NxSdk::NxUiContext& Ui() const { return *ui_; }
+    NxSdk::WebService::NxWebServiceController& Web() const { return *web_; }
+    GameWebService& GameWeb() const { return *gameWeb_; }
+    DatabaseManager& Store() const { return *store_; }
+    NxSdk::NxGameConfig& GameConfig() const { return *gameConfig_; }
+    NxSdk::NxAssetBundleController& Bundles() const { return *bundles_; }
+    vx::SceneManager& Scenes() const { return *scenes_; }
+    ShellServices& Shell() const { return *shell_; }
+    // The asset catalogue, once start-up made it.
+    NxSdk::AssetManager* Catalogue() const { return catalogue_.get(); }
+    const std::string& AdsDomain() const { return adsDomain_; }
+    const AIServiceSettings& AnalysisSettings() const { return analysis_; }
+    // The start scene on the stage, or null.
+    SceneStart* CurrentStartScene() const;
+
+    // GameWebService::Host
+    bool IsSignedIn() const override;
+    // TODO(lifecycle manager): hand over to ThisGameManager::GotoLogin once it exists.
+    void GotoLogin() override;
+
+    // StartupHost
+    bool CreateAssetCatalogue(const NxSdk::NxAssetObjectPtr& object) override;
+    bool HasAssetCatalogue() const override { return catalogue_ != nullptr; }
+    void SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) override;
+    // TODO(advertising manager): hand the domain over once it exists.
+    void SetAdsDomain(const std::string& linkApi) override { adsDomain_ = linkApi; }
+    void StartAnalytics() override;
+
+private:
+    struct Platform;
+    struct Registrations;
+
+    vx::SdlRuntime& runtime_;
+    std::unique_ptr<vx::DataFolder> data_;
+    std::unique_ptr<vx::Preferences> prefs_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<vx::HttpClient> http_;
+    vx::Connection httpService_;
+    std::unique_ptr<NxSdk::NxLocalization> localization_;
+    std::unique_ptr<NxSdk::NxUiContext> ui_;
+    NxSdk::NxNotifyController* toasts_ = nullptr;  // on the stage root, next to the scenes
+    std::unique_ptr<UiKitPresenter> presenter_;
+    std::unique_ptr<NxSdk::NxGameConfig> gameConfig_;
+    std::unique_ptr<NxSdk::WebService::NxWebServiceController> web_;
+    std::unique_ptr<GameWebService> gameWeb_;
+    std::unique_ptr<DatabaseManager> store_;
+    std::unique_ptr<NxSdk::NxAssetBundleController> bundles_;
+    std::unique_ptr<NxSdk::AssetStaticManager> statics_;
+    std::unique_ptr<NxSdk::AssetManager> catalogue_;  // made by start-up, kept to the end
+    std::shared_ptr<NxSdk::AssetFont> pendingFont_;   // a font set that came before the catalogue
+    std::string adsDomain_;
+    std::unique_ptr<NxSdk::NxCloudManager> cloud_;
+    std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
+    AIServiceSettings analysis_;
+    std::unique_ptr<vx::SceneManager> scenes_;
+    std::unique_ptr<ShellServices> shell_;
+};
+
+}  // namespace vexaquz
