@@ -4,12 +4,10 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-set(VX_TEST_ENV
-  "SDL_VIDEODRIVER=dummy"
-  "SDL_RENDER_DRIVER=software"
-  "SDL_AUDIODRIVER=dummy"
-  "VX_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output")
-file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-output")
+# The headless environment (SDL dummy video, software renderer, no audio device) and the folder
+# for screenshots and other test output (VX_TEST_OUTPUT_DIR) are set by the shared main().
+set(VX_TEST_OUTPUT_DIR "${CMAKE_BINARY_DIR}/test-output")
+file(MAKE_DIRECTORY "${VX_TEST_OUTPUT_DIR}")
 
 # What every test program compiles against, and one precompiled header of the heavy headers
 # they share (GoogleTest, nlohmann/json, cpp-httplib), built once and reused by all of them.
@@ -18,6 +16,9 @@ target_link_libraries(vx_test_deps INTERFACE
   GTest::gtest GTest::gmock nlohmann_json::nlohmann_json PkgConfig::HTTPLIB Threads::Threads)
 target_include_directories(vx_test_deps INTERFACE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
 add_library(vx_test_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp")
+add_library(vx_test_main STATIC "${CMAKE_SOURCE_DIR}/cmake/TestMain.cpp")
+target_link_libraries(vx_test_main PRIVATE vx_test_deps)
+target_compile_definitions(vx_test_main PRIVATE VX_TEST_OUTPUT_DIR_DEFAULT="${VX_TEST_OUTPUT_DIR}")
 target_link_libraries(vx_test_pch PRIVATE vx_test_deps)
 target_precompile_headers(vx_test_pch PRIVATE
   <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <httplib.h>
@@ -26,11 +27,11 @@ target_precompile_headers(vx_test_pch PRIVATE
 function(vx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_test_deps GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_test_deps vx_test_main)
   target_precompile_headers(${name} REUSE_FROM vx_test_pch)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${VX_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # vx_add_test_dir(PREFIX LIBS ...): every *Test.cpp in the calling folder becomes its own test
