@@ -17,6 +17,9 @@
 #include "runtime/Scheduler.h"
 
 namespace vx {
+class Browser;
+class DeviceIdentifier;
+class ImageCodec;
 class ImageNode;
 class Node;
 class Preferences;
@@ -24,6 +27,15 @@ class Renderer;
 }  // namespace vx
 
 namespace NxSdk {
+
+// The platform services NxCommon hands work to. Non-owning: each must outlive its
+// registration. Start-up installs the app's; tests install doubles. A missing one makes the
+// operations that need it fail softly (logged), never crash.
+struct NxCommonServices {
+    vx::Browser* browser = nullptr;                    // OpenLink
+    vx::DeviceIdentifier* deviceIdentifier = nullptr;  // DeviceUniqueIdentifier
+    const vx::ImageCodec* imageCodec = nullptr;        // every picture decode and encode
+};
 
 // NxCommon: the kit's static utilities — how the game writes money and durations, rich-text
 // tags, colour codes, the word filter, text checks, encodings, digests and small helpers.
@@ -84,6 +96,9 @@ public:
     static void SetResourceLoader(ResourceLoader loader);
     // Re-seeds the shared pseudo-random generator (RandomString, Shuffle, Random*).
     static void SeedRandom(std::uint32_t seed);
+    // Replaces every service at once; {} uninstalls them (before their owner goes).
+    static void SetServices(const NxCommonServices& services);
+    static const NxCommonServices& GetServices();
 
     // --- Money ---
 
@@ -213,6 +228,12 @@ public:
     // --- Platform facts ---
 
     static std::string CurrentPlatform() { return "ANDROID"; }
+    // Hands a web address to the system browser. Only http(s) addresses are handed on (links
+    // come from backend data); false, logged, for anything else or when no browser is installed.
+    static bool OpenLink(std::string_view url);
+    // The platform's identifier of this installation; "" when no identifier service is installed
+    // or it has none.
+    static std::string DeviceUniqueIdentifier();
     // The integer after "API-" in an operating-system description, up to the next space; 0
     // when absent. The no-argument form reads this machine's description.
     static int GetSystemVersion(std::string_view osDescription);

@@ -8,6 +8,9 @@
 
 #include "common/NxCommon.h"
 #include "common/NxCommonState.h"
+#include "runtime/Log.h"
+#include "runtime/services/Browser.h"
+#include "runtime/services/DeviceIdentifier.h"
 
 // The class's state and wiring, colours, the shared generator and platform facts.
 
@@ -62,6 +65,40 @@ void NxCommon::SetResourceLoader(ResourceLoader loader) {
 
 void NxCommon::SeedRandom(std::uint32_t seed) {
     detail::CommonState().random.seed(seed);
+}
+
+void NxCommon::SetServices(const NxCommonServices& services) {
+    auto& state = detail::CommonState();
+    state.services = services;
+    state.reportedNoCodec = false;
+}
+
+const NxCommonServices& NxCommon::GetServices() {
+    return detail::CommonState().services;
+}
+
+bool NxCommon::OpenLink(std::string_view url) {
+    // Links come from backend and notification data: a file:, javascript: or app scheme must
+    // never reach the system. The address itself is not logged (it may carry a token).
+    if (!vx::IsWebUrl(url)) {
+        vx::LogWarning("NxCommon", "refused to open a link that is not an http(s) address");
+        return false;
+    }
+    vx::Browser* browser = detail::CommonState().services.browser;
+    if (browser == nullptr) {
+        vx::LogWarning("NxCommon", "no browser installed: link not opened");
+        return false;
+    }
+    return browser->OpenUrl(std::string(url));
+}
+
+std::string NxCommon::DeviceUniqueIdentifier() {
+    vx::DeviceIdentifier* ids = detail::CommonState().services.deviceIdentifier;
+    if (ids == nullptr) {
+        vx::LogWarning("NxCommon", "no device identifier installed");
+        return "";
+    }
+    return ids->DeviceId();
 }
 
 std::optional<NxColor> NxCommon::TryParseColor(std::string_view hexstring) {

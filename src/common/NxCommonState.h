@@ -16,6 +16,8 @@ struct NxCommonState {
     NxCommon::TimeSource timeSource;
     NxCommon::ResourceLoader resourceLoader;
     std::optional<std::vector<std::string>> badMessages;  // loaded on first use
+    NxCommonServices services;
+    bool reportedNoCodec = false;
     std::mt19937 random{std::random_device{}()};
 };
 

@@ -5,17 +5,18 @@
 #include <string_view>
 
 #include "runtime/Image.h"
+#include "runtime/ImageCodec.h"
 
 namespace NxSdk {
 
-// PNG and JPEG to and from RGBA pixels in memory (SDL2_image; needs no window or video
-// subsystem). Garbage, truncated or oversized pictures give nullopt, never a crash.
+// PNG and JPEG to and from RGBA pixels in memory, through the image codec installed with
+// NxCommon::SetServices (the platform's, at start-up). Garbage, truncated or oversized pictures
+// give nullopt, never a crash; so does every call while no codec is installed (logged once).
 class NxImageCodec {
 public:
     NxImageCodec() = delete;
 
-    // Pictures above this many pixels are refused (a hostile header could ask for gigabytes).
-    static constexpr long long MAX_PIXELS = 8192LL * 8192LL;
+    static constexpr long long MAX_PIXELS = vx::ImageCodec::MAX_PIXELS;
 
     static std::optional<vx::Image> Decode(std::string_view bytes);
     static std::optional<std::string> EncodePng(const vx::Image& image);

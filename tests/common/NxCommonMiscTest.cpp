@@ -6,6 +6,7 @@
 
 #include "common/NxCommon.h"
 #include "common/NxUtf8.h"
+#include "runtime/services/testing/FakeServices.h"
 
 using NxSdk::NxColor;
 using NxSdk::NxCommon;
@@ -76,6 +77,26 @@ TEST(NxCommonMisc, PlatformFacts) {
     EXPECT_EQ(NxCommon::GetSystemVersion("Linux 6.1"), 0);
     EXPECT_EQ(NxCommon::GetSystemVersion("API-x1 more"), 0);
     EXPECT_EQ(NxCommon::GetSystemVersion(), 0);
+}
+
+TEST(NxCommonMisc, LinksAndDeviceIdGoToTheInstalledServices) {
+    vx::testing::FakeBrowser browser;
+    vx::testing::FakeDeviceIdentifier ids;
+    NxCommon::SetServices({});
+    EXPECT_FALSE(NxCommon::OpenLink("https://vexaquz.example/news"));
+    EXPECT_EQ(NxCommon::DeviceUniqueIdentifier(), "");
+
+    NxCommon::SetServices({.browser = &browser, .deviceIdentifier = &ids});
+    EXPECT_TRUE(NxCommon::OpenLink("https://vexaquz.example/news?id=3"));
+    EXPECT_TRUE(NxCommon::OpenLink("HTTP://vexaquz.example"));
+    // Links come from downloaded data: nothing but a web address reaches the system.
+    for (const char* refused :
+         {"file:///etc/passwd", "javascript:alert(1)", "intent://x", "", "https://", "vexaquz://open/shop"})
+        EXPECT_FALSE(NxCommon::OpenLink(refused)) << refused;
+    EXPECT_EQ(browser.opened,
+              (std::vector<std::string>{"https://vexaquz.example/news?id=3", "HTTP://vexaquz.example"}));
+    EXPECT_EQ(NxCommon::DeviceUniqueIdentifier(), ids.id);
+    NxCommon::SetServices({});
 }
 
 TEST(NxUtf8, Utf16UnitsAndCase) {

@@ -7,6 +7,7 @@
 
 #include "common/NxCommon.h"
 #include "common/NxImageCodec.h"
+#include "platform/SdlImageCodec.h"
 #include "runtime/ImageNode.h"
 #include "runtime/Renderer.h"
 #include "runtime/Scheduler.h"
@@ -16,6 +17,13 @@ using NxSdk::NxImageCodec;
 using NxSdk::NxTexture2D;
 
 namespace {
+
+// Pictures go through the platform's codec, as the app wires it at start-up.
+const vx::SdlImageCodec CODEC;
+void InstallCodec() {
+    NxCommon::SetServices({.imageCodec = &CODEC});
+}
+[[maybe_unused]] const bool INSTALLED = (InstallCodec(), true);
 
 class FakeTexture : public vx::Texture {
 public:
@@ -79,6 +87,39 @@ TEST(NxCommonPicture, CodecRoundTripsAndRejectsGarbage) {
 
     for (const std::string& bad : {std::string(), std::string("not a picture"), png->substr(0, 40)})
         EXPECT_FALSE(NxImageCodec::Decode(bad).has_value());
+}
+
+// A PNG whose header claims width x height, followed by the real picture's chunks.
+std::string WithClaimedSize(std::string png, unsigned width, unsigned height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return png;
+}
+
+TEST(NxCommonPicture, CodecRefusesHugeHeadersAndOtherFormatsBeforeDecoding) {
+    const std::string png = *NxImageCodec::EncodePng(Checker(4, 4));
+    const std::string jpg = *NxImageCodec::EncodeJpg(Checker(24, 8));
+    EXPECT_EQ(vx::SdlImageCodec::PeekSize(png)->width, 4);
+    EXPECT_EQ(vx::SdlImageCodec::PeekSize(jpg)->width, 24);
+    EXPECT_EQ(vx::SdlImageCodec::PeekSize(jpg)->height, 8);
+    EXPECT_FALSE(NxImageCodec::Decode(WithClaimedSize(png, 100000, 100000)));
+    EXPECT_FALSE(NxImageCodec::Decode(WithClaimedSize(png, 0, 4)));
+    // Only PNG and JPEG are decoded, whatever else SDL_image could read.
+    const std::string gif =
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"
+        "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+    EXPECT_FALSE(NxImageCodec::Decode(gif));
+    EXPECT_FALSE(NxImageCodec::Decode(jpg.substr(0, 3) + std::string(40, '\xFF')));
+    EXPECT_FALSE(NxImageCodec::EncodePng(vx::Image()));
+
+    // Without a codec every picture fails softly.
+    NxCommon::SetServices({});
+    EXPECT_FALSE(NxImageCodec::Decode(png));
+    EXPECT_FALSE(NxImageCodec::EncodePng(Checker(2, 2)));
+    InstallCodec();
+    EXPECT_TRUE(NxImageCodec::Decode(png));
 }
 
 TEST(NxCommonPicture, SpritesResizeAndBase64) {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "common/NxCommon.h"
 #include "common/NxImageCodec.h"
 #include "common/NxScreenShotController.h"
 #include "platform/HeadlessApp.h"
+#include "platform/SdlImageCodec.h"
 #include "runtime/FileIo.h"
 #include "runtime/ImageNode.h"
 #include "support/TempDir.h"
@@ -13,6 +15,10 @@ using NxSdk::NxScreenShotController;
 using vx::Color;
 
 namespace {
+
+// Pictures are encoded by the platform's codec, as the app wires it.
+const vx::SdlImageCodec CODEC;
+[[maybe_unused]] const bool CODEC_INSTALLED = (NxSdk::NxCommon::SetServices({.imageCodec = &CODEC}), true);
 
 constexpr Color RED{220, 30, 40, 255};
 constexpr Color CLEAR{10, 20, 30, 255};
