@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CodecInstall.h"
 #include "assets/NxAssetBundle.h"
 #include "assets/NxAssetBundleController.h"
 #include "common/NxImageCodec.h"
@@ -91,7 +92,7 @@ public:
 
 // Runtime, HTTP, data folder and a bundle controller wired together.
 struct AssetRig {
-    vx::HeadlessApp app{360, 640};
+    vx::HeadlessApp app;
     vx::HttpClient http;
     vx::Connection httpService = vx::ServeHttpEachFrame(app.Loop(), http);
     vxtest::TempDir temp;
@@ -100,7 +101,7 @@ struct AssetRig {
     RecordingNotifier notifier;
     std::unique_ptr<NxSdk::NxAssetBundleController> controller;
 
-    AssetRig() {
+    explicit AssetRig(int width = 360, int height = 640) : app(width, height) {
         controller = std::make_unique<NxSdk::NxAssetBundleController>(
             NxSdk::NxAssetBundleController::Deps{http, app.GetScheduler(), prefs, folder, &app.GetRenderer(),
                                                  &notifier},

@@ -14,6 +14,11 @@
 #include "Art.h"
 #include "Bundles.h"
 #include "runtime/FileIo.h"
+#if __has_include("platform/SdlImageCodec.h")
+#include "common/NxCommon.h"
+#include "platform/SdlImageCodec.h"
+#define VX_ART_INSTALL_CODEC 1
+#endif
 
 using namespace vexaquz::art;
 
@@ -93,6 +98,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexaquz-art: SDL: %s\n", SDL_GetError());
         return 1;
     }
+#ifdef VX_ART_INSTALL_CODEC
+    // PNG encoding goes through the platform's codec where the common layer takes it as a service.
+    static vx::SdlImageCodec codec;
+    NxSdk::NxCommonServices services = NxSdk::NxCommon::GetServices();
+    services.imageCodec = &codec;
+    NxSdk::NxCommon::SetServices(services);
+#endif
     int rc = 0;
     try {
         if (cmd == "sounds") {
