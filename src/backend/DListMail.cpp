@@ -1,20 +1,10 @@
 #include "backend/DListMail.h"
 
+#include "common/NxCommon.h"
+
 namespace vexaquz {
-namespace {
 
-std::string Trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
-}  // namespace
+using NxSdk::NxCommon;
 
 std::int32_t DMailItem::GetInboxType() const {
     return vx::IntegerTextOr<std::int32_t>(messenger_type, 0);
@@ -41,8 +31,8 @@ std::string DMailItem::GetSortContent() {
         if (nl == std::string_view::npos) break;
         rest.remove_prefix(nl + 1);
     }
-    if (messenger_type == "5") return lines.size() >= 2 ? Trim(lines[1]) : name;
-    return Trim(lines[0]);
+    if (messenger_type == "5") return lines.size() >= 2 ? NxCommon::Trim(lines[1]) : name;
+    return NxCommon::Trim(lines[0]);
 }
 
 }  // namespace vexaquz

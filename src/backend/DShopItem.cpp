@@ -3,37 +3,28 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/NxCommon.h"
+
 namespace vexaquz {
 namespace {
 
+using NxSdk::NxCommon;
+
+// The options of a "|"-joined text; a text without "|" is one option.
 std::vector<std::string_view> SplitOptions(std::string_view text) {
     std::vector<std::string_view> parts;
-    if (text.find('|') == std::string_view::npos) {
-        parts.push_back(text);
-        return parts;
-    }
-    size_t start = 0;
     while (true) {
-        size_t bar = text.find('|', start);
-        parts.push_back(
-            text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
+        size_t bar = text.find('|');
+        parts.push_back(text.substr(0, bar));
+        if (bar == std::string_view::npos) return parts;
+        text.remove_prefix(bar + 1);
     }
-    return parts;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // A price piece as a float, always with "." as the decimal point; 0 when it does not parse.
-float ParsePrice(std::string_view piece) {
-    piece = Trim(piece);
+float ParsePrice(std::string_view text) {
+    const std::string trimmed = NxCommon::Trim(text);
+    std::string_view piece = trimmed;
     if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
     float value = 0;
     auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);

@@ -2,9 +2,11 @@
 
 #include <openssl/crypto.h>
 #include <algorithm>
+#include <fstream>
 #include <limits>
 #include <type_traits>
 
+#include "common/NxCommon.h"
 #include "common/NxTranslator.h"
 #include "runtime/DataFolder.h"
 #include "runtime/Log.h"
@@ -15,42 +17,28 @@
 namespace vexaquz {
 namespace {
 
+using NxSdk::NxCommon;
+
 constexpr const char* TAG = "store";
-constexpr const char* CARD_PREFIX = "quz.vexa.";
 
 DatabaseManager* gInstance = nullptr;
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
+// Clears a buffer that held a password before it goes back to the heap.
+void Wipe(std::string& secret) {
+    if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
 }
 
-std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    while (true) {
-        size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) break;
-        text.remove_prefix(at + 1);
-    }
-    return parts;
-}
-
-bool IsPictureName(std::string_view name) {
-    size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string ext(name.substr(dot + 1));
-    for (char& c : ext)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "webp";
+// The data folder's file `name` is a picture of the cache: PNG or JPEG, which is all the picture
+// cache writes and none of the game's own files (settings, player caches, keys) ever is.
+bool HoldsCachedPicture(const vx::DataFolder& folder, std::string_view name) {
+    auto path = folder.PathOf(name);
+    if (!path) return false;
+    std::ifstream in(*path, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    std::string_view bytes(head, static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.starts_with("\xFF\xD8\xFF");
 }
 
 }  // namespace
@@ -98,6 +86,7 @@ DatabaseManager::DatabaseManager(Services services, const Resources& resources)
 DatabaseManager::~DatabaseManager() {
     if (gInstance == this) gInstance = nullptr;
     if (passwordKey_) OPENSSL_cleanse(passwordKey_->data(), passwordKey_->size());
+    if (legacyPassword_) Wipe(*legacyPassword_);
 }
 
 DatabaseManager* DatabaseManager::Instance() {
@@ -151,18 +140,28 @@ void DatabaseManager::LoadSetting() {
     }
     _setting = std::move(*parsed);
 
-    // A password from an earlier version (plain Base64) is protected in memory now; the next
-    // save writes the protected form.
-    if (!_setting.password.empty()) {
-        auto key = PasswordKey();
-        if (!key) return;
+    // A password from an earlier version (plain Base64) is protected now, in memory: the next
+    // save writes the protected form. Without a way to protect it, it serves this run from
+    // memory and is never written back as it was.
+    if (_setting.password.empty()) return;
+    auto key = PasswordKey();
+    std::optional<std::string> legacy;
+    if (key) {
         auto revealed = PasswordCipher::Reveal(_setting.password, *key);
-        if (revealed && revealed->form == PasswordCipher::Form::Legacy) {
-            auto protectedForm = PasswordCipher::Protect(revealed->password, *key);
-            OPENSSL_cleanse(revealed->password.data(), revealed->password.size());
-            if (protectedForm) _setting.password = std::move(*protectedForm);
+        if (!revealed || revealed->form == PasswordCipher::Form::Protected) return;
+        legacy = std::move(revealed->password);
+        if (auto protectedForm = PasswordCipher::Protect(*legacy, *key)) {
+            _setting.password = std::move(*protectedForm);
+            Wipe(*legacy);
+            return;
         }
+    } else {
+        legacy = PasswordCipher::RevealLegacy(_setting.password);
+        if (!legacy) return;  // protected with a key out of reach for now: kept as it is
     }
+    vx::LogWarning(TAG, "no key to protect the remembered password with; it is kept for this run only");
+    legacyPassword_ = std::move(legacy);
+    _setting.password.clear();
 }
 
 void DatabaseManager::LoadLevelConfigs(std::string_view asset) {
@@ -213,7 +212,7 @@ void DatabaseManager::SetUserInfo(const DUserInfo& user, SigninType signinType) 
     _user = user;
     LoadUserCache();
 
-    if (!_user.avatar_link.empty() && Contains(_user.avatar_link, "http")) {
+    if (!_user.avatar_link.empty() && NxCommon::Contains(_user.avatar_link, "http")) {
         if (!_userCache->avatarLocal.empty() && _userCache->avatarLocal != _user.avatar_link)
             RemoveCachedPicture(_userCache->avatarLocal);
         _userCache->avatarLocal = _user.avatar_link;
@@ -245,9 +244,8 @@ void DatabaseManager::LoadUserCache() {
 void DatabaseManager::RemoveCachedPicture(std::string_view address) {
     size_t slash = address.rfind('/');
     std::string_view name = slash == std::string_view::npos ? address : address.substr(slash + 1);
-    // Only a picture file of the data folder's top level: an address can never name the
-    // preferences, a player cache or a key.
-    if (name.empty() || Contains(name, "/") || !vx::DataFolder::IsValidName(name) || !IsPictureName(name))
+    // An address from the backend may end in any name: only a cached picture is ever deleted.
+    if (name.empty() || !vx::DataFolder::IsValidName(name) || !HoldsCachedPicture(services_.dataFolder, name))
         return;
     services_.dataFolder.Remove(name);  // a failure to delete is ignored
 }
@@ -290,13 +288,13 @@ void DatabaseManager::UpdateUserAvatarLink(const std::string& avatarLink) {
 }
 
 void DatabaseManager::UpdateUserBoard(const std::string& imgId) {
-    if (!Contains(imgId, "default") || !_userCache) return;
+    if (!NxCommon::Contains(imgId, "default") || !_userCache) return;
     _userCache->board = imgId;
     SaveLocalData();
 }
 
 void DatabaseManager::UpdateUserBackground(const std::string& imgId) {
-    if (!Contains(imgId, "default") || !_userCache) return;
+    if (!NxCommon::Contains(imgId, "default") || !_userCache) return;
     _userCache->background = imgId;
     SaveLocalData();
 }
@@ -312,264 +310,6 @@ void DatabaseManager::UpdateUserLinkFacebook(const std::string& id) {
 }
 void DatabaseManager::UpdateUserLinkPlayNow(const std::string& id) {
     _user.deviceid = id;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Bag
-
-void DatabaseManager::SetUserItem(const DBagList& dbagList) {
-    _items = dbagList;
-    _items.LoadData(LocalNow());
-    for (const auto& defaults :
-         {GetBoardDefaults(), GetAvatarDefaults(), GetBorderDefaults(), GetBackgroundDefaults()})
-        _items.data.insert(_items.data.end(), defaults.begin(), defaults.end());
-}
-
-std::vector<DBagItem> DatabaseManager::BuildDefaults(const std::vector<std::string>& imgIds,
-                                                     ProductType type) const {
-    const SUserCache fallback;
-    const SUserCache& cache = _userCache ? *_userCache : fallback;
-    bool boughtInUse = std::any_of(_items.data.begin(), _items.data.end(), [&](const DBagItem& item) {
-        return !item.isDefault && item.productType == ToInt(type) && item.IsActive();
-    });
-    const std::string label = Translate("5_Shops/BORDER_DEFAULT");
-
-    std::vector<DBagItem> items;
-    int n = 0;
-    for (const std::string& imgId : imgIds) {
-        DBagItem item;
-        item.img_id = imgId;
-        item.product_type_id = std::to_string(ToInt(type));
-        item.productType = ToInt(type);
-        item.product_type = std::string(ToName(type));
-        item.produc_name = label + " " + std::to_string(++n);
-        item.isDefault = true;
-        bool active = false;
-        switch (type) {
-            case ProductType::BOARD:
-                active = !boughtInUse && imgId == cache.board;
-                break;
-            case ProductType::BACKGROUND:
-                active = !boughtInUse && imgId == cache.background;
-                break;
-            case ProductType::AVATAR:
-                active = imgId == _user.avatar;
-                break;
-            case ProductType::BORDER:
-                active = imgId == _user.border;
-                break;
-            default:
-                break;
-        }
-        item.active = active ? "1" : "0";
-        items.push_back(std::move(item));
-    }
-    return items;
-}
-
-std::vector<DBagItem> DatabaseManager::GetBoardDefaults() const {
-    return BuildDefaults(_gameConfig.defaultBoards, ProductType::BOARD);
-}
-std::vector<DBagItem> DatabaseManager::GetAvatarDefaults() const {
-    return BuildDefaults(_gameConfig.defaultAvatars, ProductType::AVATAR);
-}
-std::vector<DBagItem> DatabaseManager::GetBorderDefaults() const {
-    return BuildDefaults(_gameConfig.defaultBorders, ProductType::BORDER);
-}
-std::vector<DBagItem> DatabaseManager::GetBackgroundDefaults() const {
-    return BuildDefaults(_gameConfig.defaultBachgrounds, ProductType::BACKGROUND);
-}
-
-DBagItem DatabaseManager::NewBagItem(ProductType type, const std::string& imgId,
-                                     const DShopItem* shop) const {
-    DBagItem item;
-    item.userid = _user.userid;
-    item.shopid = shop ? shop->shopid : std::string();
-    item.active = "0";
-    item.product_type = std::string(ToName(type));
-    item.product_type_id = std::to_string(ToInt(type));
-    item.productType = ToInt(type);
-    item.img_id = imgId;
-    return item;
-}
-
-void DatabaseManager::AddUserItem(ProductType type, std::string imgId, std::int64_t day,
-                                  const DShopItem* dShopItem) {
-    if (type == ProductType::CARD && !Contains(imgId, CARD_PREFIX)) imgId = CARD_PREFIX + imgId;
-
-    if (DBagItem* owned = GetBagItem(type, imgId)) {
-        if (type == ProductType::PUZZLE) {
-            // Counts saturate instead of wrapping: a huge reward cannot turn into a debt.
-            std::int64_t count = std::clamp<std::int64_t>(
-                std::int64_t{owned->GetNumber()} + std::clamp<std::int64_t>(day, INT32_MIN, INT32_MAX), 0,
-                std::numeric_limits<std::int32_t>::max());
-            owned->time_expire = std::to_string(count);
-        } else if (day <= 0) {
-            owned->time_expire = "0";
-        } else {
-            _items.UpdateServerTime(LocalNow());
-            owned->time_expire = FormatDateTime(AddDays(_items.timeServer, day));
-        }
-        return;
-    }
-
-    _items.UpdateServerTime(LocalNow());
-    const DShopItem* shop = dShopItem ? dShopItem : GetShopItemByImgId(type, imgId);
-    DBagItem item = NewBagItem(type, imgId, shop);
-    if (type == ProductType::PUZZLE) {
-        item.time_expire =
-            std::to_string(std::clamp<std::int64_t>(day, 0, std::numeric_limits<std::int32_t>::max()));
-        item.is_expire = "0";
-    } else if (day <= 0) {
-        item.time_expire = "0";
-        item.is_expire = "0";
-    } else {
-        item.time_expire = FormatDateTime(AddDays(_items.timeServer, day));
-        item.is_expire = "1";
-    }
-    _items.data.push_back(std::move(item));
-}
-
-void DatabaseManager::ReplateUserNunberItem(ProductType ptype, const std::string& imgId, std::int64_t num) {
-    std::string count =
-        std::to_string(std::clamp<std::int64_t>(num, 0, std::numeric_limits<std::int32_t>::max()));
-    if (DBagItem* owned = GetBagItemContain(ptype, imgId)) {
-        owned->time_expire = count;
-        return;
-    }
-    const DShopItem* shop = GetShopItemByImgId(ptype, imgId);
-    if (!shop) return;
-    DBagItem item = NewBagItem(ptype, imgId, shop);
-    item.time_expire = count;
-    item.is_expire = "0";
-    _items.data.push_back(std::move(item));
-}
-
-std::vector<DRewardItem> DatabaseManager::AddUserItemFromReward(std::string_view items) {
-    std::vector<DRewardItem> result;
-    bool energyChanged = false;
-    for (std::string_view raw : Split(items, ',')) {
-        std::string_view entry = Trim(raw);
-        if (entry.empty()) continue;  // a stray comma grants nothing
-
-        if (Contains(entry, "-")) {
-            std::vector<std::string_view> parts = Split(entry, '-');
-            DShopItem* shop = GetShopItemsById(Trim(parts[0]));
-            if (!shop) continue;
-            std::string_view amountText = Trim(parts[1]);
-            auto amount = vx::ParseIntegerText<std::int32_t>(amountText);
-            if (!amount) {
-                // Entries before this one stay applied; the rest of the string is not trusted.
-                vx::LogWarning(TAG, "reward entry with an amount that is not a whole number; rest ignored");
-                break;
-            }
-            DRewardItem reward;
-            reward.id = shop->shopid;
-            reward.shopid = shop->shopid;
-            reward.time_expire = std::string(amountText);
-            reward.produc_name = shop->produc_name;
-            reward.img_id = shop->img_id;
-            reward.productType = shop->GetProductType();
-            result.push_back(reward);
-
-            // Copy: AddUserItem may look the catalogue up again, and the entry must not change.
-            const DShopItem shopEntry = *shop;
-            auto type = ProductTypeFromInt(shopEntry.GetProductType());
-            if (!type) {
-                vx::LogWarning(
-                    TAG, "reward names a shop item of unknown product type " + shopEntry.product_type_id);
-                continue;
-            }
-            AddUserItem(*type, shopEntry.img_id, *amount, &shopEntry);
-            if (*type == ProductType::PUZZLE && shopEntry.img_id == ShopImgID::PUZZLE_ENERGINE)
-                energyChanged = true;
-        } else {
-            DRewardItem gold;
-            gold.img_id = "gold3";
-            gold.time_expire = "0";
-            gold.productType = ToInt(ProductType::GOLD);
-            gold.produc_name = Translate("GOLD");
-            gold.value = std::to_string(vx::IntegerTextOr<std::int64_t>(entry, 0));
-            result.push_back(std::move(gold));
-        }
-    }
-    if (energyChanged) OnPuzzleCountersChanged.Emit();
-    return result;
-}
-
-DBagItem* DatabaseManager::GetBagItem(ProductType type, std::string_view imgId) {
-    for (DBagItem& item : _items.data)
-        if (item.productType == ToInt(type) && item.img_id == imgId) return &item;
-    return nullptr;
-}
-
-DBagItem* DatabaseManager::GetBagItemContain(ProductType type, std::string_view imgId) {
-    for (DBagItem& item : _items.data)
-        if (item.productType == ToInt(type) && Contains(item.img_id, imgId)) return &item;
-    return nullptr;
-}
-
-std::vector<DBagItem*> DatabaseManager::GetBagItemByType(ProductType type) {
-    std::vector<DBagItem*> found;
-    for (DBagItem& item : _items.data)
-        if (item.productType == ToInt(type)) found.push_back(&item);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const DBagItem* a, const DBagItem* b) { return a->img_id < b->img_id; });
-    return found;
-}
-
-std::vector<DBagItem*> DatabaseManager::GetBagItemUsedByType(ProductType type) {
-    std::vector<DBagItem*> found = GetBagItemByType(type);
-    std::erase_if(found, [](const DBagItem* item) { return !item->IsActive(); });
-    return found;
-}
-
-bool DatabaseManager::CheckShopBuyedForever(std::string_view img_id, ProductType type) const {
-    return std::any_of(_items.data.begin(), _items.data.end(), [&](const DBagItem& item) {
-        return item.productType == ToInt(type) && item.img_id == img_id &&
-               (item.time_expire.empty() || item.time_expire == "0");
-    });
-}
-
-std::string DatabaseManager::GetBoardUsing() const {
-    for (const DBagItem& item : _items.data)
-        if (item.productType == ToInt(ProductType::BOARD) && item.IsActive()) return item.img_id;
-    return _userCache ? _userCache->board : SUserCache{}.board;
-}
-
-std::string DatabaseManager::GetBackgroundUsing() const {
-    for (const DBagItem& item : _items.data)
-        if (item.productType == ToInt(ProductType::BACKGROUND) && item.IsActive()) return item.img_id;
-    return _userCache ? _userCache->background : SUserCache{}.background;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Shop
-
-void DatabaseManager::SetShopItems(std::vector<DShopItem> sItems) {
-    _shopItems = std::move(sItems);
-}
-
-std::vector<DShopItem*> DatabaseManager::GetShopItemsByType(ProductType type) {
-    std::vector<DShopItem*> found;
-    if (!_shopItems) return found;
-    for (DShopItem& item : *_shopItems)
-        if (item.IsProductType(type)) found.push_back(&item);
-    return found;
-}
-
-DShopItem* DatabaseManager::GetShopItemByImgId(ProductType type, std::string_view imgId) {
-    if (!_shopItems) return nullptr;
-    for (DShopItem& item : *_shopItems)
-        if (item.IsProductType(type) && item.img_id == imgId) return &item;
-    return nullptr;
-}
-
-DShopItem* DatabaseManager::GetShopItemsById(std::string_view id) {
-    if (!_shopItems) return nullptr;
-    for (DShopItem& item : *_shopItems)
-        if (item.shopid == id) return &item;
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -635,6 +375,7 @@ void DatabaseManager::SavePassword(const std::string& username, const std::strin
     _setting.username = username;
     _setting.signinType = ToInt(signinType);
     _setting.password.clear();
+    ForgetLegacyPassword();
     if (_setting.savePasswordOn && !password.empty()) {
         auto key = PasswordKey();
         auto protectedForm = key ? PasswordCipher::Protect(password, *key) : std::nullopt;
@@ -649,11 +390,13 @@ void DatabaseManager::SavePassword(const std::string& username, const std::strin
 
 void DatabaseManager::ClearPassword() {
     _setting.password.clear();
+    ForgetLegacyPassword();
     _setting.signinType = ToInt(SigninType::NONE);
     SaveLocalData();
 }
 
 std::optional<std::string> DatabaseManager::GetSavedPassword() {
+    if (legacyPassword_) return legacyPassword_;
     if (_setting.password.empty()) return std::nullopt;
     auto key = PasswordKey();
     if (!key) return std::nullopt;
@@ -664,6 +407,11 @@ std::optional<std::string> DatabaseManager::GetSavedPassword() {
             _setting.password = std::move(*protectedForm);
     }
     return std::move(revealed->password);
+}
+
+void DatabaseManager::ForgetLegacyPassword() {
+    if (legacyPassword_) Wipe(*legacyPassword_);
+    legacyPassword_.reset();
 }
 
 void DatabaseManager::UpdateSoundOn(bool isOn) {

@@ -193,12 +193,14 @@ private:
     void LoadUserCache();
     void RemoveCachedPicture(std::string_view address);
     void RaiseUserUpdate(bool stamped);
-    void SaveSetting();
+    void ForgetLegacyPassword();
     std::vector<DBagItem> BuildDefaults(const std::vector<std::string>& imgIds, ProductType type) const;
     DBagItem NewBagItem(ProductType type, const std::string& imgId, const DShopItem* shop) const;
 
     Services services_;
     std::optional<PasswordCipher::Key> passwordKey_;
+    // An old plain-Base64 password that could not be protected: used this run, never saved.
+    std::optional<std::string> legacyPassword_;
     vx::Connection pauseConnection_;
     vx::Connection quitConnection_;
 };

@@ -30,6 +30,18 @@ void EmitSafely(vx::Signal<>& signal, const char* what) {
     }
 }
 
+// The envelope of a body. A number or a flag in place of the `data` string is read as its text;
+// an object or an array there (or anything else out of shape) makes the envelope unreadable.
+vx::JsonResult<NxBaseResponseData> ParseEnvelope(std::string_view body) {
+    auto doc = vx::ParseJson(body);
+    if (!doc) return {std::nullopt, std::move(doc.error)};
+    if (doc->is_object()) {
+        auto data = doc->find("data");
+        if (data != doc->end() && (data->is_number() || data->is_boolean())) *data = vx::DumpJson(*data);
+    }
+    return vx::FromJson<NxBaseResponseData>(*doc);
+}
+
 }  // namespace
 
 NxWebServiceController::NxWebServiceController(vx::HttpClient& http, const vx::Clock& clock,
@@ -142,7 +154,7 @@ void NxWebServiceController::HandleResponse(const std::string& code, const std::
     switch (status) {
         case NxWebServiceStatus::OK:
             if (isData) {
-                auto envelope = vx::ParseRecord<NxBaseResponseData>(response);
+                auto envelope = ParseEnvelope(response);
                 if (!envelope) {
                     // Unreadable, null or `data` not a string: the listener gets the body as is.
                     vx::LogWarning(TAG, "'" + code + "' envelope unreadable: " + envelope.error);

@@ -33,7 +33,8 @@ struct NxWebServiceApi {
 VX_JSON_RECORD(NxWebServiceApi, domain, apis)
 
 // The envelope of every answer sent with the envelope flag. `data` is the payload as JSON
-// text carried in a JSON string; an object or array in its place makes the envelope unreadable.
+// text carried in a JSON string (a number or flag there reads as its text); an object or array
+// in its place makes the envelope unreadable.
 struct NxBaseResponseData {
     int32_t error = 0;
     std::optional<std::string> msg;  // a JSON string or null

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "common/NxCommon.h"
+
 namespace vexaquz {
 namespace {
 
@@ -30,10 +32,6 @@ const unsigned char* Bytes(std::string_view s) {
 void Wipe(std::string& s) {
     if (!s.empty()) OPENSSL_cleanse(s.data(), s.size());
     s.clear();
-}
-
-bool IsBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 // Printable UTF-8 without control characters: what a typed password looks like.
@@ -61,6 +59,14 @@ bool LooksLikeTypedText(std::string_view s) {
         i += static_cast<size_t>(extra) + 1;
     }
     return true;
+}
+
+// Decoded bytes that did not open: an old plain-Base64 password, or something we cannot read
+// (another key, damage). Only the former is accepted: random bytes are never typed text.
+std::optional<std::string> LegacyText(std::string blob) {
+    if (LooksLikeTypedText(blob)) return blob;
+    Wipe(blob);
+    return std::nullopt;
 }
 
 std::optional<std::string> Open(std::string_view blob, const PasswordCipher::Key& key) {
@@ -118,44 +124,24 @@ std::optional<std::string> PasswordCipher::Protect(std::string_view password, co
     ok = ok && static_cast<size_t>(total) == password.size() &&
          EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, TAG_SIZE, nonce + NONCE_SIZE + total) == 1;
     if (!ok) return std::nullopt;
-    return EncodeBase64(blob);
+    return NxSdk::NxCommon::Base64Encode(blob);
 }
 
 std::optional<PasswordCipher::Revealed> PasswordCipher::Reveal(std::string_view stored, const Key& key) {
-    if (stored.empty()) return std::nullopt;
-    auto blob = DecodeBase64(stored);
+    auto blob = NxSdk::NxCommon::Base64DecodeBytes(stored);
     if (!blob || blob->empty()) return std::nullopt;
     if (auto plain = Open(*blob, key)) {
         Wipe(*blob);
         return Revealed{std::move(*plain), Form::Protected};
     }
-    // A value that does not open is either an old plain-Base64 password or something we cannot
-    // read (another key, damage). Only accept the former: random bytes are never typed text.
-    if (LooksLikeTypedText(*blob)) return Revealed{std::move(*blob), Form::Legacy};
-    Wipe(*blob);
+    if (auto legacy = LegacyText(std::move(*blob))) return Revealed{std::move(*legacy), Form::Legacy};
     return std::nullopt;
 }
 
-std::string PasswordCipher::EncodeBase64(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(Bytes(out), Bytes(bytes), static_cast<int>(bytes.size()));
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
-std::optional<std::string> PasswordCipher::DecodeBase64(std::string_view text) {
-    if (text.empty()) return std::string();
-    if (text.size() % 4 != 0) return std::nullopt;
-    size_t pad = 0;
-    if (text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
-    for (size_t i = 0; i < text.size() - pad; ++i)
-        if (!IsBase64Char(text[i])) return std::nullopt;
-    std::string out(text.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(Bytes(out), Bytes(text), static_cast<int>(text.size()));
-    if (n < 0 || static_cast<size_t>(n) < pad) return std::nullopt;
-    out.resize(static_cast<size_t>(n) - pad);
-    return out;
+std::optional<std::string> PasswordCipher::RevealLegacy(std::string_view stored) {
+    auto blob = NxSdk::NxCommon::Base64DecodeBytes(stored);
+    if (!blob || blob->empty()) return std::nullopt;
+    return LegacyText(std::move(*blob));
 }
 
 }  // namespace vexaquz

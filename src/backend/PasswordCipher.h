@@ -29,9 +29,9 @@ public:
     // UTF-8 text. Nothing for an empty value, a value protected with another key, or garbage.
     static std::optional<Revealed> Reveal(std::string_view stored, const Key& key);
 
-    // Strict standard Base64 (RFC 4648 alphabet, "=" fill); nothing on any invalid input.
-    static std::string EncodeBase64(std::string_view bytes);
-    static std::optional<std::string> DecodeBase64(std::string_view text);
+    // The password of a legacy (plain Base64) value, which needs no key; nothing for anything
+    // else, protected values included.
+    static std::optional<std::string> RevealLegacy(std::string_view stored);
 };
 
 }  // namespace vexaquz

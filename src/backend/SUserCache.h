@@ -17,8 +17,9 @@ struct SUserCacheEvent {
     std::string lastReceived;
 
     // Without the day check: claimed ever. With it: claimed on the day of `timeServer`.
-    bool IsReceived(DateTime timeServer, bool checkDay) const;
-    bool IsReceivedOrShowPopuped(DateTime timeServer, bool checkDay) const;
+    bool IsReceived(DateTime timeServer, bool checkDay = false) const;
+    // Popup shown on the day of `timeServer`, or IsReceived.
+    bool IsReceivedOrShowPopuped(DateTime timeServer, bool checkDay = false) const;
 };
 
 VX_JSON_RECORD(SUserCacheEvent, eventId, eventType, lastShowPopup, lastReceived)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "backend/DatabaseManager.h"
+#include "common/NxCommon.h"
 #include "common/NxTranslator.h"
 #include "runtime/DataFolder.h"
 #include "runtime/MainLoop.h"
@@ -183,6 +184,16 @@ TEST_F(StoreTest, BagGetsDefaultItems) {
     ASSERT_EQ(avatars.size(), 1u);
     EXPECT_EQ(avatars[0]->img_id, "default2") << "the account's avatar";
     EXPECT_EQ(store_->_items.timeServer, ParseDateTime("2024-05-01 12:00:00"));
+}
+
+TEST_F(StoreTest, BagWithUnreadableServerTimeKeepsTheStoresServerNow) {
+    SignIn();
+    LoadBag(BAG);
+    localNow_ += std::chrono::minutes(10);
+    LoadBag(R"({"time_server":"soon","data":[]})");
+    EXPECT_EQ(FormatDateTime(store_->_items.timeServer), "2024-05-01 12:10:00");
+    LoadBag(R"({"time_server":"2024-06-01 08:00:00","data":[]})");
+    EXPECT_EQ(FormatDateTime(store_->_items.timeServer), "2024-06-01 08:00:00");
 }
 
 TEST_F(StoreTest, AddUserItemByType) {
@@ -421,21 +432,36 @@ TEST_F(StoreTest, CacheFileNameStaysInsideTheFolder) {
 }
 
 TEST_F(StoreTest, NewAvatarLinkDropsTheOldCachedPicture) {
-    ASSERT_TRUE(folder_->Write("old.png", "png"));
-    ASSERT_TRUE(folder_->Write("user_1001.vexaquz", R"({"avatarLocal":"http://img.example/a/old.png"})"));
-    DUserInfo user;
-    user.userid = "1001";
-    user.avatar_link = "http://img.example/a/new.png";
-    store_->SetUserInfo(user, SigninType::OLVAREN);
+    const std::string png = "\x89PNG\r\n\x1a\n....";
+    const std::string jpeg = "\xFF\xD8\xFF\xE0....";
+    auto signInWith = [&](const char* cachedAddress, const char* newAddress) {
+        ASSERT_TRUE(
+            folder_->Write("user_1001.vexaquz", std::string(R"({"avatarLocal":")") + cachedAddress + "\"}"));
+        DUserInfo user;
+        user.userid = "1001";
+        user.avatar_link = newAddress;
+        store_->SetUserInfo(user, SigninType::OLVAREN);
+        EXPECT_EQ(store_->_userCache->avatarLocal, newAddress);
+    };
+
+    ASSERT_TRUE(folder_->Write("old.png", png));
+    signInWith("http://img.example/a/old.png", "http://img.example/a/new.png");
     EXPECT_FALSE(folder_->Exists("old.png"));
-    EXPECT_EQ(store_->_userCache->avatarLocal, user.avatar_link);
     EXPECT_EQ(store_->_signinType, SigninType::OLVAREN);
 
+    // Social-network pictures share a last part without extension: the old file must go, or
+    // the new address would be served the old picture.
+    ASSERT_TRUE(folder_->Write("picture", jpeg));
+    signInWith("https://graph.example/111/picture", "https://graph.example/222/picture");
+    EXPECT_FALSE(folder_->Exists("picture"));
+
     // An address can only ever name a cached picture, never the player's other files.
-    ASSERT_TRUE(folder_->Write("user_1001.vexaquz", R"({"avatarLocal":"http://x/preferences.json"})"));
     store_->UpdateSoundOn(false);
-    store_->SetUserInfo(user, SigninType::OLVAREN);
-    EXPECT_TRUE(folder_->Exists("preferences.json"));
+    ASSERT_TRUE(folder_->Write("notes.png", "not a picture"));
+    for (const char* name : {"preferences.json", "user_1001.vexaquz", "notes.png"}) {
+        signInWith((std::string("http://x/") + name).c_str(), "http://x/new.png");
+        EXPECT_TRUE(folder_->Exists(name)) << name;
+    }
 }
 
 TEST_F(StoreTest, SettingsSurviveARestart) {
@@ -474,7 +500,7 @@ TEST_F(StoreTest, PasswordIsStoredProtected) {
     std::string onDisk = ReadFileText(vx::Preferences::FILE_NAME);
     ASSERT_FALSE(onDisk.empty());
     EXPECT_EQ(onDisk.find(password), std::string::npos);
-    EXPECT_EQ(onDisk.find(PasswordCipher::EncodeBase64(password)), std::string::npos);
+    EXPECT_EQ(onDisk.find(NxSdk::NxCommon::Base64Encode(password)), std::string::npos);
     EXPECT_NE(onDisk.find("alice"), std::string::npos);
 
     Restart();
@@ -513,7 +539,7 @@ TEST_F(StoreTest, PasswordNotRememberedWhenSwitchedOffOrWithoutKey) {
 TEST_F(StoreTest, LegacyBase64PasswordIsUpgradedAtTheNextSave) {
     SSetting old;
     old.username = "carol";
-    old.password = PasswordCipher::EncodeBase64("hunter2");
+    old.password = NxSdk::NxCommon::Base64Encode("hunter2");
     old.signinType = ToInt(SigninType::OLVAREN);
     prefs_->SetString(DatabaseManager::SETTING_KEY, vx::WriteRecord(old));
     Restart();
@@ -528,6 +554,34 @@ TEST_F(StoreTest, LegacyBase64PasswordIsUpgradedAtTheNextSave) {
     auto revealed = PasswordCipher::Reveal(store_->_setting.password, key_);
     ASSERT_TRUE(revealed);
     EXPECT_EQ(revealed->form, PasswordCipher::Form::Protected);
+}
+
+TEST_F(StoreTest, LegacyPasswordWithoutAKeyServesOneRunAndIsNeverSavedPlain) {
+    SSetting old;
+    old.username = "carol";
+    old.password = NxSdk::NxCommon::Base64Encode("hunter2");
+    prefs_->SetString(DatabaseManager::SETTING_KEY, vx::WriteRecord(old));
+    keyAvailable_ = false;
+    Restart();
+    EXPECT_EQ(store_->GetSavedPassword(), "hunter2");
+    store_->SaveLocalData();
+    EXPECT_EQ(ReadFileText(vx::Preferences::FILE_NAME).find(old.password), std::string::npos);
+    EXPECT_EQ(store_->_setting.username, "carol");
+
+    Restart();
+    EXPECT_FALSE(store_->GetSavedPassword().has_value()) << "gone once the run that read it saved";
+
+    // A protected password stays as it is while its key is out of reach.
+    keyAvailable_ = true;
+    Restart();
+    store_->SavePassword("carol", "hunter3", SigninType::OLVAREN);
+    keyAvailable_ = false;
+    Restart();
+    EXPECT_FALSE(store_->GetSavedPassword().has_value());
+    store_->SaveLocalData();
+    keyAvailable_ = true;
+    Restart();
+    EXPECT_EQ(store_->GetSavedPassword(), "hunter3");
 }
 
 TEST_F(StoreTest, InstanceIsTheFirstStore) {

@@ -191,6 +191,12 @@ TEST_F(NxWebServiceControllerTest, EnvelopeOutcomes) {
     o = Answer(R"({"error":0})", true);
     EXPECT_EQ(o.status, NxWebServiceStatus::OK);
     EXPECT_EQ(o.data, "");
+    // A number or a flag in place of the payload text is read as its text.
+    for (const char* scalar : {"7", "-2.5", "true"}) {
+        o = Answer(std::string(R"({"error":0,"data":)") + scalar + "}", true);
+        EXPECT_EQ(o.status, NxWebServiceStatus::OK) << scalar;
+        EXPECT_EQ(o.data, scalar);
+    }
 
     // Without the envelope flag the same body is the data.
     o = Answer(ok, false);

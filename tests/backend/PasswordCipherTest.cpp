@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "backend/PasswordCipher.h"
+#include "common/NxCommon.h"
 
 namespace vexaquz {
 namespace {
+
+using NxSdk::NxCommon;
 
 PasswordCipher::Key MakeKey(unsigned char fill) {
     PasswordCipher::Key key;
@@ -22,12 +25,12 @@ TEST(PasswordCipher, RoundTripWithFreshNonces) {
         auto b = PasswordCipher::Protect(password, key);
         ASSERT_TRUE(a && b);
         EXPECT_NE(*a, *b);
-        EXPECT_EQ(a->find(PasswordCipher::EncodeBase64(password)), std::string::npos);
+        EXPECT_EQ(a->find(NxCommon::Base64Encode(password)), std::string::npos);
         auto revealed = PasswordCipher::Reveal(*a, key);
         ASSERT_TRUE(revealed);
         EXPECT_EQ(revealed->password, password);
         EXPECT_EQ(revealed->form, PasswordCipher::Form::Protected);
-        EXPECT_EQ(PasswordCipher::DecodeBase64(*a)->size(), 12 + password.size() + 16);
+        EXPECT_EQ(NxCommon::Base64DecodeBytes(*a)->size(), 12 + password.size() + 16);
     }
 }
 
@@ -36,43 +39,28 @@ TEST(PasswordCipher, RefusesOtherKeysTamperingAndGarbage) {
     ASSERT_TRUE(stored);
     EXPECT_FALSE(PasswordCipher::Reveal(*stored, MakeKey(2)));
 
-    std::string blob = *PasswordCipher::DecodeBase64(*stored);
+    std::string blob = *NxCommon::Base64DecodeBytes(*stored);
     blob[14] ^= 1;
-    EXPECT_FALSE(PasswordCipher::Reveal(PasswordCipher::EncodeBase64(blob), MakeKey(1)));
+    EXPECT_FALSE(PasswordCipher::Reveal(NxCommon::Base64Encode(blob), MakeKey(1)));
     for (const char* garbage : {"", "!!!!", "abc", "AAAA", "////////////////////////////////////////"})
         EXPECT_FALSE(PasswordCipher::Reveal(garbage, MakeKey(1))) << garbage;
 }
 
 TEST(PasswordCipher, LegacyBase64IsReadAsSuch) {
-    auto revealed = PasswordCipher::Reveal(PasswordCipher::EncodeBase64("old pass"), MakeKey(1));
+    auto revealed = PasswordCipher::Reveal(NxCommon::Base64Encode("old pass"), MakeKey(1));
     ASSERT_TRUE(revealed);
     EXPECT_EQ(revealed->password, "old pass");
     EXPECT_EQ(revealed->form, PasswordCipher::Form::Legacy);
-    revealed = PasswordCipher::Reveal(PasswordCipher::EncodeBase64("mật"), MakeKey(1));
+    revealed = PasswordCipher::Reveal(NxCommon::Base64Encode("mật"), MakeKey(1));
     ASSERT_TRUE(revealed);
     EXPECT_EQ(revealed->password, "mật");
-}
 
-TEST(PasswordCipher, StrictBase64) {
-    struct Case {
-        const char* text;
-        std::optional<std::string> bytes;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"YQ==", "a"},
-        {"YWI=", "ab"},
-        {"YWJj", "abc"},
-        {"YQ=", std::nullopt},
-        {"Y===", std::nullopt},
-        {"YQ=a", std::nullopt},
-        {"YW Jj", std::nullopt},
-        {"YW-j", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PasswordCipher::DecodeBase64(c.text), c.bytes) << c.text;
-    EXPECT_EQ(PasswordCipher::EncodeBase64("abc"), "YWJj");
-    EXPECT_EQ(PasswordCipher::EncodeBase64(""), "");
+    // Without a key only the legacy form reads; a protected value never passes for one.
+    EXPECT_EQ(PasswordCipher::RevealLegacy(NxCommon::Base64Encode("old pass")), "old pass");
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(PasswordCipher::RevealLegacy(*PasswordCipher::Protect("old pass", MakeKey(1))));
+    for (const char* garbage : {"", "!!!!", "AAAA", "YQ="})
+        EXPECT_FALSE(PasswordCipher::RevealLegacy(garbage)) << garbage;
 }
 
 }  // namespace
