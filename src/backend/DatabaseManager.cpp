@@ -148,7 +148,11 @@ void DatabaseManager::LoadSetting() {
     std::optional<std::string> legacy;
     if (key) {
         auto revealed = PasswordCipher::Reveal(_setting.password, *key);
-        if (!revealed || revealed->form == PasswordCipher::Form::Protected) return;
+        if (!revealed) return;
+        if (revealed->form == PasswordCipher::Form::Protected) {
+            Wipe(revealed->password);
+            return;
+        }
         legacy = std::move(revealed->password);
         if (auto protectedForm = PasswordCipher::Protect(*legacy, *key)) {
             _setting.password = std::move(*protectedForm);
