@@ -118,11 +118,12 @@ Reply EventApi::DailyCheck(const ApiCall& call) {
     const int64_t claims = found ? st.Int(0) : 0;
     const bool today = found && st.Text(1) == ctx_.clock.Today();
     st.Bind();
-    // Claimed today: show today's gift as the one just taken.
+    // `current` counts the days of this cycle already claimed, today's included once taken, so
+    // the game marks today's gift claimed (the last day of a cycle counts n, not 0).
     const int64_t n = static_cast<int64_t>(entries.size());
     ojson j;
     j["item"] = ctx_.catalogue.Rules().dailyRewards;
-    j["current"] = static_cast<int>(today ? (claims - 1) % n : claims % n);
+    j["current"] = static_cast<int>(today ? (claims - 1) % n + 1 : claims % n);
     j["received"] = today;
     return Reply::Ok(j);
 }
