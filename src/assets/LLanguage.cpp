@@ -1,5 +1,8 @@
 #include "assets/LLanguage.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "assets/AssetManager.h"
 #include "assets/NxAssetBundleController.h"
 #include "assets/NxLanguage.h"
@@ -103,7 +106,7 @@ void UILLanguageItem::SetCurrent(bool current) {
 }
 
 LLanguage::LLanguage(NxUiContext& ui) : NxLayer(ui, KEY) {
-    layerAnimType = AnimType::Popup;
+    layerAnimType = AnimType::Normal;
     position = Position::Middle;
     cNames = {T::INK, T::RED_DARK};
     sprSelecteds = {T::Row(), CurrentRow()};
@@ -172,7 +175,8 @@ void LLanguage::Init(std::function<void()> callback) {
 
 void LLanguage::Layout(size_t rows) {
     const float listH = static_cast<float>(rows) * ROW_H + static_cast<float>(rows ? rows - 1 : 0) * ROW_GAP;
-    const float cardH = 120 + listH + 120;
+    // Room for the download bar only while it shows.
+    const float cardH = 120 + listH + (downloading_ ? 130 : 44);
     card_->SetSize({600, cardH});
     goItemContent->SetPosition({0, 110});
     for (size_t i = 0; i < uiItems.size(); ++i) {
@@ -213,6 +217,8 @@ bool LLanguage::Downloading() const {
 void LLanguage::ShowDownloading(bool show) {
     downloading_ = show;
     goDownloading->SetActive(show);
+    Layout(static_cast<size_t>(
+        std::count_if(uiItems.begin(), uiItems.end(), [](auto* r) { return r->ActiveSelf(); })));
     if (show) uiProgressBar->SetProgress(0);
 }
 

@@ -39,8 +39,12 @@ std::string FontBundle() {
     return w.Finish().value();
 }
 
-struct LanguageScreenRig : assettest::AssetRig {
+// The server outlives the client: stopping it first would wait out the client's keep-alive.
+struct StorageFirst {
     assettest::StorageServer storage;
+};
+
+struct LanguageScreenRig : StorageFirst, assettest::AssetRig {
     std::unique_ptr<NxLocalization> loc =
         NxLocalization::LoadFromFolder(std::filesystem::path(VX_SOURCE_DATA_DIR) / "lang");
     Sounds sounds;
@@ -158,7 +162,7 @@ TEST_F(LanguageScreen, ChineseDownloadsTheFontSetFirstAndBackExplainsMeanwhile) 
     EXPECT_TRUE(screen->goDownloading->ActiveSelf());
     EXPECT_EQ(NxLanguage::CurrentLanguageCode(), "vi");  // not before the font set arrived
     screen->BtBackClickListener();
-    app.StepSeconds(0.6);
+    app.Step(2);
     LPopup* popup = layers->GetLayer<LPopup>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->content, "ASSET_DOWNLOADING");
@@ -187,7 +191,7 @@ TEST_F(LanguageScreen, AFailedFontDownloadStillChangesTheLanguage) {
     ASSERT_TRUE(StepUntil([&] { return !screen->Downloading(); }));
     EXPECT_EQ(NxLanguage::CurrentLanguageCode(), "zh-TW");
     EXPECT_FALSE(catalogue->HasAssetFont());
-    app.StepSeconds(0.6);
+    app.Step(2);
     LPopup* popup = layers->GetLayer<LPopup>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->content.rfind("Tải Asset bị lỗi xin thử lại sau!\n*/1.0.0/android/assetfont", 0), 0u);
