@@ -180,7 +180,8 @@ public:
     // capture, then LessonMoveChess.
     void PlayTappedMove(TableItem& from, TableItem& to);
     // The engine's move, in notation coordinates, for the side to move. An empty move, or one
-    // without a piece on its source, is ignored (false).
+    // without a piece of the side to move on its source, or onto a piece of that side, is
+    // ignored (false). Nothing else is tested against the move rules.
     bool PuzzleAIMoveChess(const SfsMove& sfsMove);
     // The test bot's move through the tap path: source now, target 0.5 s later.
     void BotMoveChess(const SfsMove& sfsMove);
@@ -189,7 +190,7 @@ public:
     ChessBooty* FindChessBooty(ChessPlayer player, ChessType type, bool realIsUp) const;
     // One step of the two-step face-down reveal.
     void OpenAnonymousChess(const SfsPiece& piece);
-    // Empties the board and the tray.
+    // Empties the board and the tray, and forgets a capture or reveal still waiting.
     void LessonCustomBoardClear();
 
     // --- Notation ---

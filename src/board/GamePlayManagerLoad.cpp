@@ -27,6 +27,10 @@ void GamePlayManager::LessonCustomBoardClear() {
     }
     if (view) view->GiveBackAllBooties();
     chessBooties.clear();
+    // A capture or reveal still on its way belongs to the position being cleared: left
+    // waiting, it would be booked as the next capture's first step and shift every later one.
+    sfsPieceToCache.reset();
+    sfsPieceFromCache.reset();
 }
 
 // Placement roadmap:
@@ -145,8 +149,13 @@ bool GamePlayManager::PuzzleAIMoveChess(const SfsMove& sfsMove) {
     if (sfsMove.IsEmpty()) return false;
     TableItem* source = GetTableItem(sfsMove.fromCol, sfsMove.fromRow);
     TableItem* target = GetTableItem(sfsMove.toCol, sfsMove.toRow);
-    if (!source || !target || !source->chess || source == target) {
-        vx::LogWarning(LOG_TAG, "engine move \"" + sfsMove.ToString() + "\" has no piece to move; ignored");
+    // The engine answers for the side to move: a move of the other side's piece, or onto a
+    // piece of its own side, has no mover for this turn (played, it would hand the player the
+    // other side's pieces).
+    if (!source || !target || !source->chess || source == target || source->chess->player != playerTurn ||
+        (target->chess && target->chess->player == playerTurn)) {
+        vx::LogWarning(
+            LOG_TAG, "engine move \"" + sfsMove.ToString() + "\" has no piece of the side to move; ignored");
         return false;
     }
     itemLastSelected = source;

@@ -103,17 +103,23 @@ TEST_F(PositionLoadingTest, PlayerMoveThenEngineReplyHandTheTurnBackAndForth) {
     Check();
 }
 
-TEST_F(PositionLoadingTest, EngineMovesWithoutAMoverAreIgnored) {
-    StartPuzzle(START_FEN);
+TEST_F(PositionLoadingTest, EngineMovesWithoutAMoverOfTheSideToMoveAreIgnored) {
+    // The engine answers for Black.
+    StartPuzzle("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b");
     const std::string before = board.GetFENFromBoard();
-    for (const char* move : {"h2e", "e4e5", "e0e0", "hxe2", "h2ex", "zzzz"}) {
+    // Wrong length, empty source, no move, ranks that are no digits, a Red piece, and a Black
+    // piece landing on another Black piece.
+    for (const char* move : {"h2e", "e4e5", "e9e9", "hxe2", "h7ex", "zzzz", "h2h9", "a9b9"}) {
         EXPECT_FALSE(board.PuzzleAIMoveChess(SfsMove(move))) << move;
         EXPECT_EQ(board.GetFENFromBoard(), before) << move;
         EXPECT_EQ(GamePlayManager::currentTurn, 1) << move;
+        EXPECT_EQ(board.playerTurn, ChessPlayer::BLACK) << move;
+        EXPECT_TRUE(board.chessBooties.empty()) << move;
     }
-    // A move with a piece on its source is played as given, without the move rules.
+    // A move of a Black piece is played as given, without the move rules.
     EXPECT_TRUE(board.PuzzleAIMoveChess(SfsMove("a9b5")));
     EXPECT_EQ(PieceAt("b5")->type, ChessType::ROOK);
+    EXPECT_EQ(board.playerTurn, ChessPlayer::RED);
     Check();
 }
 
@@ -186,6 +192,31 @@ TEST_F(PositionLoadingTest, CaptureAnnouncedWhileThePreviousOneIsMovingBooksBoth
     EXPECT_FALSE(view.placed[0].where.enemyRow);
     EXPECT_TRUE(view.placed[1].where.enemyRow);
     EXPECT_EQ(sounds.Count("capture"), 2);
+    Check();
+}
+
+TEST_F(PositionLoadingTest, ReloadDuringACaptureLeavesNothingWaitingForTheNewPosition) {
+    UseSlowViews();
+    StartPuzzle("r2k5/9/9/9/9/9/9/9/9/R3K4 w");
+    Tap("a0");
+    Tap("a9");
+    ASSERT_TRUE(PieceAt("a9")->isMoving);
+    // Undo while the chariot is still on its way: its capture belongs to the old position.
+    ASSERT_TRUE(board.PuzzleLoadBoard(Fen("r2k5/9/9/9/9/9/9/9/9/R3K4 w"), true, false));
+    EXPECT_TRUE(board.chessBooties.empty());
+
+    // The same capture again reaches the tray when it arrives, not before, and the taken
+    // chariot leaves the board for good.
+    Tap("a0");
+    Tap("a9");
+    ChessBase* taken = At("a9")->chessLast;
+    ASSERT_NE(taken, nullptr);
+    EXPECT_TRUE(board.chessBooties.empty());
+    SlowView(*PieceAt("a9")).Arrive();
+    ASSERT_EQ(board.chessBooties.size(), 1u);
+    EXPECT_EQ(board.chessBooties[0]->number, 1);
+    EXPECT_EQ(taken->itemNow, nullptr);
+    EXPECT_FALSE(board.sfsPieceToCache.has_value());
     Check();
 }
 
