@@ -110,7 +110,7 @@ public:
     // A display for a new tray entry, lent by the tray's pool (null: the entry is not shown).
     virtual ChessBootyView* BorrowBooty() { return nullptr; }
     virtual void PlaceBooty(ChessBooty& /*entry*/, const BootyPlacement& /*where*/) {}
-    // Every entry's display goes back to the pool.
+    // Every entry's display goes back to the pool; both rows' overflow markers hide.
     virtual void GiveBackAllBooties() {}
 };
 

@@ -148,12 +148,16 @@ void GamePlayBoardView::BuildBoard() {
 
 void GamePlayBoardView::BuildTrays() {
     const float rowY = BoardLayout::TABLE_H / 2 + BoardLayout::TRAY_OFFSET;
-    const auto makeRow = [&](const char* name, const char* markerName, float y, vx::Node*& marker) {
+    // The own side's row under the board from its left end, the other side's above it from
+    // its right end, as if seen from across the table.
+    const auto makeRow = [&](const char* name, const char* markerName, float y, bool fromRight,
+                             vx::Node*& marker) {
         auto& row = Add<vx::Node>(name);
-        row.SetPivot({0, 0.5F});
+        row.SetPivot({fromRight ? 1.0F : 0.0F, 0.5F});
         row.SetSize({TRAY_SLOTS * TRAY_SLOT, 110});
         row.SetScale(TRAY_SCALE);
-        row.SetPosition({-BoardLayout::TABLE_W / 2 + 14, BoardLayout::BOARD_Y + y});
+        const float edge = BoardLayout::TABLE_W / 2 - 14;
+        row.SetPosition({fromRight ? edge : -edge, BoardLayout::BOARD_Y + y});
         row.SetClipChildren(true);
         auto& none = row.Add<vx::ImageNode>(markerName);
         none.SetTexture(textures_.overflow);
@@ -162,8 +166,8 @@ void GamePlayBoardView::BuildTrays() {
         marker = &none;
         return &row;
     };
-    goEnemyBooty = makeRow("goEnemyBooty", "goEnemyBootyNone", -rowY, goEnemyBootyNone);
-    goMyBooty = makeRow("goMyBooty", "goMyBootyNone", rowY, goMyBootyNone);
+    goEnemyBooty = makeRow("goEnemyBooty", "goEnemyBootyNone", -rowY, true, goEnemyBootyNone);
+    goMyBooty = makeRow("goMyBooty", "goMyBootyNone", rowY, false, goMyBootyNone);
     nxPoolBooty = &Add<NxSdk::NxObjectPoolManager>("nxPoolBooty", "booty", [this](NxSdk::NxObjectPoolItem&) {
         return std::make_unique<ChessBootyNode>(*this, textures_);
     });
@@ -331,17 +335,27 @@ void GamePlayBoardView::PlaceBooty(ChessBooty& entry, const BootyPlacement& wher
 
 void GamePlayBoardView::GiveBackAllBooties() {
     nxPoolBooty->GiveBackAll();
+    // An emptied row has nothing beyond its end.
+    goEnemyBootyNone->SetActive(false);
+    goMyBootyNone->SetActive(false);
     LayoutTrayRow(*goEnemyBooty);
     LayoutTrayRow(*goMyBooty);
 }
 
+// Shown entries side by side in child order, from the row's own end: its left end for the
+// own side's row (new entries last), its right end for the other's (new entries first, so
+// its last child is nearest the end). Either way the oldest entries come first from the end,
+// the overflow marker after the sixth of them, and what does not fit is clipped.
 void GamePlayBoardView::LayoutTrayRow(vx::Node& row) {
+    const bool fromRight = &row == goEnemyBooty;
+    const size_t count = row.ChildCount();
     int slot = 0;
-    for (size_t i = 0; i < row.ChildCount(); ++i) {
-        vx::Node* child = row.Child(i);
+    for (size_t i = 0; i < count; ++i) {
+        vx::Node* child = row.Child(fromRight ? count - 1 - i : i);
         if (!child->ActiveSelf()) continue;
-        child->SetAnchor({0, 0.5F});
-        child->SetPosition({TRAY_SLOT * static_cast<float>(slot) + TRAY_SLOT / 2, 0});
+        const float offset = TRAY_SLOT * static_cast<float>(slot) + TRAY_SLOT / 2;
+        child->SetAnchor({fromRight ? 1.0F : 0.0F, 0.5F});
+        child->SetPosition({fromRight ? -offset : offset, 0});
         ++slot;
     }
 }

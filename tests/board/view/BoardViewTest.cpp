@@ -2,6 +2,9 @@
 // timing, tray rows with their overflow markers, the state cue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "BoardViewFixture.h"
 #include "board/view/ChessBootyNode.h"
 #include "board/view/ChessNode.h"
@@ -178,16 +181,36 @@ TEST_F(BoardViewTest, TrayRowsHoldEntriesCountsAndOverflowMarkers) {
     EXPECT_TRUE(hiddenRook->entry->realIsUp);
     EXPECT_EQ(hiddenRook->imgIcon->Tint(), ChessBootyNode::GRAY);
     EXPECT_EQ(hiddenRook->goNumber->Position().y, ChessBootyNode::NUMBER_DOWN);
-    // Entries sit side by side in child order, the marker taking a slot.
-    const float x0 = theirs.Child(0)->Position().x;
-    EXPECT_LT(x0, view->goEnemyBootyNone->Position().x);
-    EXPECT_LT(view->goEnemyBootyNone->Position().x, theirs.Child(2)->Position().x);
+    // Each row shows its six oldest entries from its own end (the own side's from the left,
+    // the other's from the right), then the marker; the seventh entry is beyond the row.
+    for (vx::Node* row : {&mine, &theirs}) {
+        const bool fromRight = row == &theirs;
+        vx::Node* marker = fromRight ? view->goEnemyBootyNone : view->goMyBootyNone;
+        const vx::Rect r = row->LocalRect();
+        const float left = row->LocalToWorld({r.x, 0}).x;
+        const float right = row->LocalToWorld({r.x + r.w, 0}).x;
+        const auto fromEnd = [&](const vx::Node* node) {
+            const float x = node->WorldPosition().x;
+            return fromRight ? right - x : x - left;
+        };
+        std::vector<float> entries;
+        for (size_t i = 0; i < row->ChildCount(); ++i) {
+            if (row->Child(i) != marker) entries.push_back(fromEnd(row->Child(i)));
+        }
+        ASSERT_EQ(entries.size(), 7u);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_GT(entries[0], 0) << row->Name();
+        EXPECT_LT(entries[5], fromEnd(marker)) << row->Name();
+        EXPECT_LT(fromEnd(marker), right - left) << row->Name();
+        EXPECT_GT(entries[6], right - left) << row->Name();
+    }
 
-    // A new position gives every entry back; the markers keep their state.
+    // A new position gives every entry back and hides the markers.
     ASSERT_TRUE(board().PuzzleLoadBoard(GamePlayManager::GetBoardPieceFromFEN(START_FEN), false, true));
     EXPECT_EQ(mine.ChildCount(), 1u);
     EXPECT_EQ(theirs.ChildCount(), 1u);
-    EXPECT_TRUE(view->goMyBootyNone->ActiveSelf());
+    EXPECT_FALSE(view->goMyBootyNone->ActiveSelf());
+    EXPECT_FALSE(view->goEnemyBootyNone->ActiveSelf());
     for (NxSdk::NxObjectPoolItem* item : view->nxPoolBooty->Pool())
         EXPECT_FALSE(item->isUsing);
     // The pool lends the same copies again.
