@@ -35,29 +35,50 @@ void Mix(Samples& out, const Samples& in, int at, float gain = 1) {
         out[i + at] += in[i] * gain;
 }
 
-// A plucked string: a noise burst in a delay line averaged each pass, bright and decaying.
+// A plucked string: a noise burst in a delay line averaged each pass, bright and decaying. The
+// string runs at four times the output rate so that the whole-sample delay stays in tune on high
+// notes (a few cents off at most), then is averaged down; its end fades so a cut never clicks.
 Samples Pluck(float freq, float seconds, std::mt19937& rng, float brightness = 0.5F, float decay = 0.996F) {
-    const int period = std::max(2, static_cast<int>(SR / freq));
+    constexpr int OVER = 4;
+    const float rate = SR * OVER;
+    const int period = std::max(2, static_cast<int>(std::lround(rate / freq)));
     std::uniform_real_distribution<float> noise(-1, 1);
     std::vector<float> line(period);
     // A softened burst sounds like a fingertip, not a pick.
     float prev = 0;
+    const float soft = (0.3F + 0.6F * brightness) / OVER;
     for (auto& v : line) {
-        prev = prev + (noise(rng) - prev) * (0.3F + 0.6F * brightness);
+        prev = prev + (noise(rng) - prev) * soft;
         v = prev;
     }
+    float peak = 0;
+    for (float v : line)
+        peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+        for (float& v : line)
+            v /= peak;
+    // The loss per pass is the per-pass decay spread over the oversampled steps.
+    const float step = std::pow(decay, 1.0F / OVER);
     Samples out(Len(seconds));
     size_t idx = 0;
     for (size_t i = 0; i < out.size(); ++i) {
-        const size_t next = (idx + 1) % line.size();
-        float v = line[idx];
-        out[i] = v;
-        line[idx] = decay * 0.5F * (v + line[next]);
-        idx = next;
+        float acc = 0;
+        for (int k = 0; k < OVER; ++k) {
+            const size_t next = (idx + 1) % line.size();
+            const float v = line[idx];
+            acc += v;
+            line[idx] = step * (0.75F * v + 0.25F * line[next]);
+            idx = next;
+        }
+        out[i] = acc / OVER;
     }
-    // A short attack keeps the start from clicking.
-    for (int i = 0; i < std::min<int>(40, static_cast<int>(out.size())); ++i)
+    // A short attack keeps the start from clicking, a short release the end.
+    const int attack = std::min<int>(40, static_cast<int>(out.size()));
+    for (int i = 0; i < attack; ++i)
         out[i] *= static_cast<float>(i) / 40.0F;
+    const int release = std::min<int>(Len(0.04F), static_cast<int>(out.size()));
+    for (int i = 0; i < release; ++i)
+        out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(release);
     return out;
 }
 
