@@ -66,6 +66,10 @@ void AssetManager::LoadCatalogue(const NxAssetObject& c) {
     sprBackgrounds = c.GetSprites("sprBackgrounds");
     sprRanks = c.GetSprites("sprRanks");
     sprGameTypes = c.GetSprites("sprGameTypes");
+    // The game-type pictures ship in the catalogue; the static manager shows them.
+    if (AssetStaticManager* statics = AssetStaticManager::Instance();
+        statics && statics->sprGameTypes.empty())
+        statics->sprGameTypes = sprGameTypes;
     musicBackgrounds = c.GetClips("musicBackgrounds");
     musicBattles = c.GetClips("musicBattles");
     strColorPlayers = c.GetStrings("strColorPlayers");

@@ -6,6 +6,7 @@
 #include "CodecInstall.h"
 #include "assets/AssetFont.h"
 #include "assets/AssetManager.h"
+#include "assets/AssetStaticManager.h"
 #include "assets/NxAssetBundle.h"
 #include "assets/NxAssetBundleController.h"
 #include "platform/HeadlessApp.h"
@@ -65,7 +66,10 @@ TEST_F(Shipped, TheCatalogueHoldsEveryListTheScreensUse) {
     NxSdk::NxAssetBundleController bundles({http, app.GetScheduler(), prefs, folder, &app.GetRenderer()},
                                            "1.0.0");
     NxSdk::AssetManager am({bundles, http, app.GetRenderer(), {}});
+    NxSdk::AssetStaticManager statics({});
     am.LoadCatalogue(*c);
+    EXPECT_EQ(statics.GetSpriteGameType(true).name, "coup");
+    EXPECT_EQ(statics.GetSpriteGameType(false).name, "cotuong");
 
     EXPECT_GE(am.sprAvatars.size(), 12u);
     EXPECT_EQ(am.sprAvatars.front().name, "default1");  // the default avatar comes first
