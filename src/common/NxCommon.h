@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@
 #include "common/NxColor.h"
 #include "common/NxDateTime.h"
 #include "common/NxPicture.h"
+#include "common/NxTextSettings.h"
 #include "common/NxTranslator.h"
 #include "runtime/HttpClient.h"
 #include "runtime/Scheduler.h"
@@ -24,6 +27,7 @@ class ImageNode;
 class Node;
 class Preferences;
 class Renderer;
+class TextNode;
 }  // namespace vx
 
 namespace NxSdk {
@@ -275,6 +279,54 @@ public:
     static std::string ConvertTexture2DBase64(const NxTexture2D& texture, bool isJPG);
     // Attaches child under parent at local position (0,0), scale 1, and activates it.
     static vx::Node& SetParent(std::unique_ptr<vx::Node> child, vx::Node& parent);
+
+    // --- Display objects ---
+
+    // A copy of templ and its subtree (vx::Node::Clone) attached under parent at the local
+    // origin with scale 1, and activated when autoActive (else it keeps the template's flag).
+    // Null, logged, when the template holds a node of a class that cannot be copied.
+    static vx::Node* CreateDisplayObject(const vx::Node& templ, vx::Node& parent, bool autoActive = true);
+    // The same, typed as the template: CreateDisplayObject(rowTemplate, list) gives a RowNode*.
+    template <std::derived_from<vx::Node> T>
+    static T* CreateDisplayObject(const T& templ, vx::Node& parent, bool autoActive = true) {
+        // A copy has exactly the template's class.
+        return static_cast<T*>(CreateDisplayObject(static_cast<const vx::Node&>(templ), parent, autoActive));
+    }
+
+    // Text styles on the text's shared material (vx::TextMaterial): every text holding the same
+    // material changes with it. A text without a material gets a new one of its own. Offsets use
+    // the scene's axes (x right, y down); widths and offsets are material units.
+    // The face colour multiplies the text's colours; the face softness is not applied.
+    static void TextSetFace(vx::TextNode& text, const NxTextFaceSetting& setting);
+    // Off: only the outline is switched off (colour and width stay as they were).
+    static void TextSetOutline(vx::TextNode& text, const NxTextOutlineSetting& setting);
+    static void TextSetUnderlay(vx::TextNode& text, const NxTextUnderlaySetting& setting);
+
+    // Puts a whole tree on one drawing layer: every node at or below root gets this sorting
+    // order (vx::Node::SetSortingOrder), so the tree draws above lower layers and below higher
+    // ones, in its own tree order.
+    static void SetRenderLayer(vx::Node& root, int sortingOrder);
+    // The box, in stage pixels, around the rectangles of every image and text at or below root
+    // that is active in the hierarchy; nullopt when there is none.
+    static std::optional<vx::Rect> CalculateDisplayBounds(const vx::Node& root);
+    // Orders toggles by name (ordinal), for lining up the toggles of a group: <0, 0 or >0.
+    static int CompareToggle(const vx::Node& a, const vx::Node& b);
+
+    // Fills a drop-down list: its options become items (in reverse when lastFirst), then index is
+    // selected, clamped to the list (-1 when it is empty). Works with any list that offers
+    // SetOptions(std::vector<std::string>) and SetSelectedIndex(int).
+    template <typename Dropdown>
+    requires requires(Dropdown& d, std::vector<std::string> v) {
+        d.SetOptions(std::move(v));
+        d.SetSelectedIndex(0);
+    }
+    static void FillDropdown(Dropdown& dropdown, std::vector<std::string> items, int index = 0,
+                             bool lastFirst = false) {
+        if (lastFirst) std::reverse(items.begin(), items.end());
+        const int last = static_cast<int>(items.size()) - 1;
+        dropdown.SetOptions(std::move(items));
+        dropdown.SetSelectedIndex(last < 0 ? -1 : std::clamp(index, 0, last));
+    }
 
     // --- Stored preferences ---
     static void SetPrefsString(vx::Preferences& prefs, std::string_view key, std::string_view value);

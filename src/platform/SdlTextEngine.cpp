@@ -28,6 +28,33 @@ bool Blank(char32_t cp) {
     return cp == ' ' || cp == '\t' || cp == 0xA0 || cp < 0x20;
 }
 
+// Two box passes each way: close enough to a Gaussian for soft shadows, linear in the size.
+void BlurCoverage(std::vector<uint8_t>& a, int w, int h, int radius) {
+    if (radius <= 0 || w <= 0 || h <= 0) return;
+    std::vector<uint8_t> line(size_t(std::max(w, h)));
+    const int window = 2 * radius + 1;
+    auto pass = [&](int count, int length, auto at) {
+        for (int k = 0; k < count; ++k) {
+            for (int i = 0; i < length; ++i)
+                line[size_t(i)] = at(k, i);
+            int sum = 0;
+            for (int i = 0; i < std::min(radius, length); ++i)
+                sum += line[size_t(i)];
+            for (int i = 0; i < length; ++i) {
+                if (i + radius < length) sum += line[size_t(i + radius)];
+                if (i - radius - 1 >= 0) sum -= line[size_t(i - radius - 1)];
+                at(k, i) = uint8_t(sum / window);
+            }
+        }
+    };
+    auto rows = [&](int y, int x) -> uint8_t& { return a[size_t(y) * size_t(w) + size_t(x)]; };
+    auto cols = [&](int x, int y) -> uint8_t& { return a[size_t(y) * size_t(w) + size_t(x)]; };
+    for (int n = 0; n < 2; ++n) {
+        pass(h, w, rows);
+        pass(w, h, cols);
+    }
+}
+
 int CountCodePoints(std::string_view s) {
     int n = 0;
     for (size_t i = 0; i < s.size();) {
@@ -51,6 +78,10 @@ std::string SdlTextEngine::Key(const FontStyle& style, std::string_view utf8) co
     key += std::to_string(style.pixelSize);
     key += style.bold ? 'b' : '-';
     key += style.italic ? 'i' : '-';
+    if (style.outline > 0 || style.blur > 0) {
+        key += 'o' + std::to_string(style.outline);
+        key += 'f' + std::to_string(style.blur);
+    }
     key += '\x1f';
     key.append(utf8);
     return key;
@@ -138,6 +169,68 @@ RenderedText SdlTextEngine::RenderBoxes(const FontStyle& style, std::string_view
     return {renderer_.CreateTexture(img), float(img.Width()), px * 0.8f};
 }
 
+RenderedText SdlTextEngine::RenderEffects(const std::vector<SdlFontRegistry::Face>& chain,
+                                          const FontStyle& style, std::string_view utf8) {
+    const int grow = std::clamp(style.outline, 0, MAX_EFFECT_PIXELS);
+    const int blur = std::clamp(style.blur, 0, MAX_EFFECT_PIXELS);
+    struct Piece {
+        SDL_Surface* surface;  // ARGB8888, grown by `grow` on every side
+        int pen;
+        int ascent;
+    };
+    std::vector<Piece> pieces;
+    int pen = 0, ascent = 0, descent = 0;
+    for (auto& seg : Split(chain, utf8)) {
+        int advance = 0, height = 0;
+        if (TTF_SizeUTF8(seg.font, seg.text.c_str(), &advance, &height) != 0) continue;
+        const int a = TTF_FontAscent(seg.font);
+        // The registry's fonts are shared: the outline is set for this piece only.
+        TTF_SetFontOutline(seg.font, grow);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(seg.font, seg.text.c_str(), SDL_Color{255, 255, 255, 255});
+        TTF_SetFontOutline(seg.font, 0);
+        if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            s = converted;
+        }
+        if (s) {
+            pieces.push_back({s, pen, a});
+            ascent = std::max(ascent, a);
+            descent = std::max(descent, s->h - 2 * grow - a);
+        }
+        pen += advance;
+    }
+    RenderedText out;
+    const int pad = grow + blur;
+    const int w = std::max(1, pen + 2 * pad), h = std::max(1, ascent + descent + 2 * pad);
+    if (!pieces.empty()) {
+        std::vector<uint8_t> coverage(size_t(w) * size_t(h), 0);
+        for (auto& p : pieces) {
+            const int x0 = pad + p.pen - grow, y0 = pad + (ascent - p.ascent) - grow;
+            for (int y = 0; y < p.surface->h; ++y) {
+                const int ty = y0 + y;
+                if (ty < 0 || ty >= h) continue;
+                const auto* row = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(p.surface->pixels) + size_t(y) * p.surface->pitch);
+                for (int x = 0; x < p.surface->w; ++x) {
+                    const int tx = x0 + x;
+                    if (tx < 0 || tx >= w) continue;
+                    uint8_t& c = coverage[size_t(ty) * size_t(w) + size_t(tx)];
+                    c = std::max(c, uint8_t(row[x] >> 24));
+                }
+            }
+        }
+        BlurCoverage(coverage, w, h, blur);
+        Image img(w, h, Color{255, 255, 255, 0});
+        for (size_t i = 0; i < coverage.size(); ++i)
+            img.Data()[i].a = coverage[i];
+        out = {renderer_.CreateTexture(img), float(pen), float(pad + ascent), float(pad)};
+    }
+    for (auto& p : pieces)
+        SDL_FreeSurface(p.surface);
+    return out;
+}
+
 RenderedText SdlTextEngine::Render(const FontStyle& style, std::string_view utf8) {
     if (utf8.empty()) return {};
     std::string key = Key(style, utf8);
@@ -149,6 +242,12 @@ RenderedText SdlTextEngine::Render(const FontStyle& style, std::string_view utf8
     RenderedText out;
     if (chain.empty()) {
         out = RenderBoxes(style, utf8);
+    } else if (style.outline > 0 || style.blur > 0) {
+        out = RenderEffects(chain, style, utf8);
+        if (!out.texture) {
+            LogWarning("fonts", std::string("cannot render a text run with effects: ") + TTF_GetError());
+            out = RenderBoxes(style, utf8);
+        }
     } else {
         struct Piece {
             SDL_Surface* surface;

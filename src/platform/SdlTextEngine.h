@@ -22,6 +22,9 @@ class Renderer;
 // Holds the font registry; uses a renderer that outlives it.
 class SdlTextEngine final : public TextEngine {
 public:
+    // Outline and blur beyond this many pixels are cut to it (style data can be garbage).
+    static constexpr int MAX_EFFECT_PIXELS = 64;
+
     explicit SdlTextEngine(Renderer& renderer, size_t cacheEntries = 1024);
     ~SdlTextEngine() override;
 
@@ -42,6 +45,10 @@ private:
     const std::vector<SdlFontRegistry::Face>& ChainFor(const FontStyle& style);
     std::vector<Segment> Split(const std::vector<SdlFontRegistry::Face>& chain, std::string_view utf8);
     RenderedText RenderBoxes(const FontStyle& style, std::string_view utf8);
+    // Runs with material effects: every piece set with TTF's outline (a filled, grown glyph),
+    // merged by coverage so that neighbouring grown pieces overlap cleanly, then blurred.
+    RenderedText RenderEffects(const std::vector<SdlFontRegistry::Face>& chain, const FontStyle& style,
+                               std::string_view utf8);
     std::string Key(const FontStyle& style, std::string_view utf8) const;
 
     Renderer& renderer_;

@@ -31,6 +31,13 @@ void Button::OnActiveChanged(bool) {
     pressed_ = false;
 }
 
+std::unique_ptr<Node> Button::CloneSelf() const {
+    auto copy = std::make_unique<Button>();
+    copy->CopyImageState(*this);
+    copy->interactable_ = interactable_;
+    return copy;
+}
+
 void Button::Draw(DrawContext& ctx, const Affine& world, float opacity) const {
     Color tint = Tint();
     if (!interactable_)

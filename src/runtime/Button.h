@@ -36,6 +36,8 @@ public:
 
 protected:
     void OnActiveChanged(bool active) override;
+    // A copy has the look and the interactable flag; no click listeners.
+    std::unique_ptr<Node> CloneSelf() const override;
 
 private:
     bool interactable_ = true;

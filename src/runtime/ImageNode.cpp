@@ -13,6 +13,19 @@ Vec2 ImageNode::NaturalSize() const {
     return {float(texture_->Width()), float(texture_->Height())};
 }
 
+std::unique_ptr<Node> ImageNode::CloneSelf() const {
+    auto copy = std::make_unique<ImageNode>();
+    copy->CopyImageState(*this);
+    return copy;
+}
+
+void ImageNode::CopyImageState(const ImageNode& from) {
+    texture_ = from.texture_;
+    source_ = from.source_;
+    tint_ = from.tint_;
+    preserveAspect_ = from.preserveAspect_;
+}
+
 void ImageNode::DrawTinted(DrawContext& ctx, const Affine& world, float opacity, Color tint) const {
     Color c = tint;
     c.a = uint8_t(std::lround(c.a * opacity));

@@ -35,6 +35,9 @@ public:
 
 protected:
     void DrawTinted(DrawContext& ctx, const Affine& world, float opacity, Color tint) const;
+    std::unique_ptr<Node> CloneSelf() const override;
+    // The picture (shared), source, tint and aspect flag of another image, for subclasses' CloneSelf.
+    void CopyImageState(const ImageNode& from);
 
 private:
     std::shared_ptr<Texture> texture_;

@@ -1,6 +1,7 @@
 #include "runtime/Node.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "runtime/Log.h"
 #include "runtime/Stage.h"
@@ -87,6 +88,37 @@ bool Node::IsAncestorOf(const Node& other) const {
     for (const Node* p = other.parent_; p; p = p->parent_)
         if (p == this) return true;
     return false;
+}
+
+std::unique_ptr<Node> Node::Clone() const {
+    std::unique_ptr<Node> copy = CloneSelf();
+    if (!copy || typeid(*copy) != typeid(*this)) {
+        LogError("node", "Clone: '" + name_ + "' is of a class that cannot be copied (" +
+                             typeid(*this).name() + " has no CloneSelf)");
+        return nullptr;
+    }
+    copy->name_ = name_;
+    copy->position_ = position_;
+    copy->scale_ = scale_;
+    copy->rotation_ = rotation_;
+    copy->pivot_ = pivot_;
+    copy->anchor_ = anchor_;
+    copy->size_ = size_;
+    copy->insets_ = insets_;
+    copy->stretch_ = stretch_;
+    copy->active_ = active_;
+    copy->inputEnabled_ = inputEnabled_;
+    copy->subtreeInput_ = subtreeInput_;
+    copy->clipChildren_ = clipChildren_;
+    copy->opacity_ = opacity_;
+    copy->sortingOrder_ = sortingOrder_;
+    for (const auto& child : children_) {
+        if (child->pendingDestroy_) continue;
+        std::unique_ptr<Node> childCopy = child->Clone();
+        if (!childCopy) return nullptr;
+        copy->AddChild(std::move(childCopy));
+    }
+    return copy;
 }
 
 size_t Node::SiblingIndex() const {

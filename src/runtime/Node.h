@@ -71,6 +71,13 @@ public:
     Node* Find(std::string_view path) const;
     bool IsAncestorOf(const Node& other) const;
 
+    // A copy of this node and its subtree, detached: names, transforms, sizes, flags, opacity,
+    // sorting orders and each class's display state (texture, tint, text, shared material...).
+    // Not copied: parent, stage, listeners, timers and tweens (they belong to the original), and
+    // children already queued for destruction. Null, logged, when a node of the subtree is of a
+    // class that does not say how it is copied (see CloneSelf).
+    std::unique_ptr<Node> Clone() const;
+
     size_t SiblingIndex() const;
     void SetSiblingIndex(size_t index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -147,6 +154,11 @@ public:
     virtual void Draw(DrawContext&, const Affine& /*world*/, float /*opacity*/) const {}
 
 protected:
+    // A new node of exactly this class holding this class's own state, without children; the
+    // Node part (transform, flags...) is copied by Clone. Every class that can be copied
+    // overrides it; a class that does not is refused by Clone rather than sliced into its base.
+    virtual std::unique_ptr<Node> CloneSelf() const { return std::make_unique<Node>(); }
+
     // Called when ActiveInHierarchy() changes, including on attach and detach.
     virtual void OnActiveChanged(bool /*activeInHierarchy*/) {}
     // Called after the node joined (stage != null) or left a stage.

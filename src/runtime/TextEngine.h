@@ -15,6 +15,10 @@ struct FontStyle {
     int pixelSize = 16;
     bool bold = false;
     bool italic = false;
+    // Drawing effects (text materials), in output pixels; measuring ignores them. The glyphs are
+    // grown by `outline` all round (filled, not a ring), then their edge is blurred over `blur`.
+    int outline = 0;
+    int blur = 0;
 
     bool operator==(const FontStyle&) const = default;
 };
@@ -26,11 +30,14 @@ struct FontMetrics {
 };
 
 // A run of text rendered white on transparent (tint it when drawing); its top edge is the
-// line's top and `baseline` pixels below it lies the baseline.
+// line's top and `baseline` pixels below it lies the baseline. With effects the picture is
+// padded: it starts `left` pixels left of the run's pen position (and the padding on top is in
+// `baseline`).
 struct RenderedText {
     std::shared_ptr<Texture> texture;
     float width = 0;
     float baseline = 0;
+    float left = 0;
 };
 
 // Measures and renders UTF-8 text for TextNode. Implemented in src/platform with SDL2_ttf and a

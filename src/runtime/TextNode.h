@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/Node.h"
 #include "runtime/RichText.h"
 #include "runtime/TextLayout.h"
+#include "runtime/TextMaterial.h"
 
 namespace vx {
 
@@ -12,7 +15,8 @@ namespace vx {
 // wrapping at the rectangle's width when enabled, horizontal and vertical alignment. The font
 // size is in units; the text is set at the pixel size it covers on screen, so it stays sharp
 // under the stage's scaling. The layout is cached and redone only when the text, the style or
-// the on-screen scale changes.
+// the on-screen scale changes. A text material, when set, adds a face tint and thickening, an
+// outline and an underlay; it changes how runs are drawn, never the layout.
 class TextNode : public Node {
 public:
     explicit TextNode(std::string name = {}) : Node(std::move(name)) {}
@@ -30,6 +34,10 @@ public:
     void SetWrap(bool wrap);
     void SetRichText(bool rich);
     void SetLineSpacing(float factor);
+    // Shared with every text given the same material: a change to it shows on all of them at the
+    // next frame. Null (the default) draws plain glyphs.
+    void SetMaterial(std::shared_ptr<TextMaterial> material) { material_ = std::move(material); }
+    const std::shared_ptr<TextMaterial>& Material() const { return material_; }
 
     // Size the text takes, in units, at the current scale (wrapping at the rectangle's width
     // when wrapping is on). Needs the node to be on a stage with a text engine; {0, 0} otherwise.
@@ -39,7 +47,21 @@ public:
 
     void Draw(DrawContext& ctx, const Affine& world, float opacity) const override;
 
+protected:
+    // A copy shares the material, as copies of a styled label do.
+    std::unique_ptr<Node> CloneSelf() const override;
+    // The text, style and material of another text, for subclasses' CloneSelf.
+    void CopyTextState(const TextNode& from);
+
 private:
+    // A run's pictures: the face, and the outline and underlay when the material has them.
+    struct RunPictures {
+        RenderedText face;
+        RenderedText outline;
+        RenderedText underlay;
+        Vec2 underlayOffset;  // pixels
+    };
+    RunPictures RenderRun(TextEngine& engine, const TextRun& run) const;
     const TextLayout& Layout(TextEngine& engine, float pixelScale, float widthUnits) const;
     void Invalidate() { dirty_ = true; }
 
@@ -52,10 +74,12 @@ private:
     bool wrap_ = false;
     bool rich_ = true;
     float lineSpacing_ = 1;
+    std::shared_ptr<TextMaterial> material_;
 
     mutable std::vector<RichSpan> spans_;
     mutable TextLayout layout_;
-    mutable std::vector<RenderedText> rendered_;  // one per run of layout_, made on first draw
+    mutable std::vector<RunPictures> rendered_;        // one per run of layout_, made on first draw
+    mutable std::optional<TextMaterial> renderedFor_;  // the material rendered_ was made with
     mutable uint64_t layoutRevision_ = 0;
     mutable bool dirty_ = true;
     mutable float layoutScale_ = 0;
