@@ -223,26 +223,36 @@ void SceneStart::LoadAssetCatalogue(const NxSdk::NxAssetBundleConfig& config) {
 
 void SceneStart::LoadChineseFont() {
     splash_->Progress().SetProgress(0);
-    // The font arrives whenever it arrives, possibly after this scene is gone: the callback holds
+    // The font arrives whenever it arrives, mostly after this scene is gone: the callback holds
     // only what outlives the scene.
     ShellServices* services = &services_;
-    vx::Lifetime::Weak self = Life().Watch();
-    SceneStart* scene = this;
     services_.bundles.LoadObject(
         FONT_BUNDLE, FONT_OBJECT, progress_.get(),
-        [services, self, scene](const std::string&, NxSdk::NxAssetObjectPtr object) {
+        [services](const std::string&, NxSdk::NxAssetObjectPtr object) {
             if (auto font = std::dynamic_pointer_cast<NxSdk::AssetFont>(object)) {
                 services->host.SetAssetFont(std::move(font));
                 return;
             }
             vx::LogWarning("start", "the Chinese font bundle did not load");
-            if (self.Alive()) return scene->OpenReloadAsset();
-            // The main scene is up already: RELOAD runs start-up again from its own scene.
-            NxSdk::LPopup::OpenPopup(
-                RELOAD_TITLE, RELOAD_CONTENT, RELOAD_BUTTON, "",
-                [services](bool) { services->scenes.LoadSceneAsync(SCENE_NAME); }, false);
+            OpenReloadInMainScene(*services);
         },
         /*isCache=*/false, nullptr);
+}
+
+void SceneStart::OpenReloadInMainScene(ShellServices& services) {
+    // RELOAD runs start-up again from its own scene.
+    auto open = [&services] {
+        NxSdk::LPopup::OpenPopup(
+            RELOAD_TITLE, RELOAD_CONTENT, RELOAD_BUTTON, "",
+            [&services](bool) { services.scenes.LoadSceneAsync(SCENE_NAME); }, false);
+    };
+    if (services.scenes.ActiveSceneName() != SCENE_NAME) return open();
+    // The switch to the main scene is under way: a popup opened now would go with this scene.
+    auto once = std::make_shared<vx::Connection>();
+    *once = services.scenes.onSceneLoaded.Connect([open, once](const std::string&) {
+        once->Disconnect();
+        open();
+    });
 }
 
 void SceneStart::OpenReloadAsset() {

@@ -65,6 +65,9 @@ public:
     void StartGame();
 
     void OpenReloadAsset();
+    // The reload popup over the main scene (as soon as it is up), for a late failure such as the
+    // Chinese fonts: RELOAD goes back to the start scene.
+    static void OpenReloadInMainScene(ShellServices& services);
     void OpenUpdateLink(bool isOK);
     void OpenMaintainLink(bool isOK);
 

@@ -24,9 +24,11 @@ constexpr float BAR_FROM_BOTTOM = 200;
 constexpr float VERSION_FROM_BOTTOM = 64;
 constexpr float BAR_WIDTH = 540;
 constexpr float BAR_HEIGHT = 46;
+constexpr float ORNAMENT_GAP = 26;
+constexpr float ORNAMENT_LENGTH = 84;
 
 // The faint board behind everything.
-constexpr float CELL = 86;
+constexpr float CELL = 80;
 constexpr vx::Color LINE{232, 184, 74, 30};
 constexpr float LINE_WIDTH = 3;
 
@@ -79,6 +81,8 @@ StartSplash::StartSplash(NxSdk::NxUiContext& ui, std::string name) : vx::Node(st
     tagline.SetColor(T::GOLD_LIGHT);
     tagline.SetShadow(vx::Color{0, 0, 0, 140}, {0, 3});
     tagline.SetText(NxSdk::NxLanguage::GetLanguageTranslation("PZ_PLAY"));
+    tagline_ = &tagline;
+    AddTaglineOrnaments();
 
     status_ = &AddBottomText(*this, "txtStatus", STATUS_FROM_BOTTOM, T::TEXT_BODY, T::CREAM);
     status_->SetShadow(vx::Color{0, 0, 0, 150}, {0, 2});
@@ -94,10 +98,42 @@ StartSplash::StartSplash(NxSdk::NxUiContext& ui, std::string name) : vx::Node(st
                               vx::Color{255, 246, 227, 170});
 }
 
+void StartSplash::AddTaglineOrnaments() {
+    // A gold rule with a small diamond on each side of the tagline; placed once the text can be
+    // measured (on the stage).
+    for (int i = 0; i < 2; ++i) {
+        auto& rule = Add<vx::ImageNode>(i == 0 ? "ruleLeft" : "ruleRight");
+        rule.SetSize({ORNAMENT_LENGTH, 3});
+        rule.SetTint(vx::Color{232, 184, 74, 200});
+        auto& diamond = Add<vx::ImageNode>(i == 0 ? "diamondLeft" : "diamondRight");
+        diamond.SetSize({11, 11});
+        diamond.SetRotation(45);
+        diamond.SetTint(T::GOLD);
+        ornaments_[i] = {&rule, &diamond};
+    }
+    LayoutTagline();
+}
+
+void StartSplash::LayoutTagline() {
+    float textWidth = tagline_->PreferredSize().x;
+    for (int i = 0; i < 2; ++i) {
+        float side = i == 0 ? -1.0f : 1.0f;
+        float inner = textWidth / 2 + ORNAMENT_GAP;
+        ornaments_[i].first->SetPosition({side * (inner + ORNAMENT_LENGTH / 2 + 14), TAGLINE_Y});
+        ornaments_[i].second->SetPosition({side * inner, TAGLINE_Y});
+        ornaments_[i].first->SetActive(textWidth > 0);
+        ornaments_[i].second->SetActive(textWidth > 0);
+    }
+}
+
+void StartSplash::OnStageChanged(vx::Stage* stage) {
+    if (stage) LayoutTagline();
+}
+
 void StartSplash::AddBoardPattern() {
     auto& grid = Add<vx::Node>("board");
     grid.SetSize({CELL * 8, CELL * 9});
-    grid.SetPosition({0, 40});
+    grid.SetPosition({0, -20});
     for (int y = 0; y <= 9; ++y)
         Line(grid, {0, float(y)}, {8, float(y)});
     for (int x = 0; x <= 8; ++x) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "runtime/Node.h"
 
@@ -32,12 +34,17 @@ public:
 
 private:
     void AddBoardPattern();
+    void AddTaglineOrnaments();
+    void LayoutTagline();
+    void OnStageChanged(vx::Stage* stage) override;
 
     NxSdk::NxUiContext& ui_;
     VexaQuzLogo* logo_ = nullptr;
     NxSdk::NxProgressBar* progress_ = nullptr;
     NxSdk::NxText* status_ = nullptr;
     NxSdk::NxText* version_ = nullptr;
+    NxSdk::NxText* tagline_ = nullptr;
+    std::array<std::pair<vx::Node*, vx::Node*>, 2> ornaments_{};  // rule and diamond, left then right
 };
 
 }  // namespace vexaquz
