@@ -259,6 +259,18 @@ public:
     static vx::HttpRequestId LoadImageFromURL(vx::HttpClient& http, vx::Renderer& renderer,
                                               vx::ImageNode& image, std::string url,
                                               std::function<void()> action = {});
+    // The same after delay seconds (a task of the scheduler, owned by the image).
+    static vx::TaskId LoadImageFromURL(vx::HttpClient& http, vx::Renderer& renderer, vx::Scheduler& scheduler,
+                                       vx::ImageNode& image, std::string url, float delay,
+                                       std::function<void()> action = {});
+    // Through a slot of slots: a sprite already there is shown at once; else, after
+    // SLOT_LOAD_DELAY seconds, the picture is downloaded, shown and stored in the slot. action
+    // runs when it is shown or has failed. Owned by the image; the slot is filled only while
+    // slots lives. A negative index or one beyond NxSpriteSlots::MAX_INDEX fails at once.
+    static constexpr float SLOT_LOAD_DELAY = 0.4F;
+    static void LoadImageFromURL(vx::HttpClient& http, vx::Renderer& renderer, vx::Scheduler& scheduler,
+                                 vx::ImageNode& image, std::string url, NxSpriteSlots& slots, int id,
+                                 int index, std::function<void()> action = {});
     // PNG or JPEG bytes into a readable texture; empty when they do not decode.
     static NxTexture2D DecodeTexture2D(vx::Renderer& renderer, std::string_view bytes);
     // Whole texture, pivot at the centre, named sprName when given.

@@ -89,6 +89,55 @@ vx::HttpRequestId NxCommon::LoadImageFromURL(vx::HttpClient& http, vx::Renderer&
                                 });
 }
 
+vx::TaskId NxCommon::LoadImageFromURL(vx::HttpClient& http, vx::Renderer& renderer, vx::Scheduler& scheduler,
+                                      vx::ImageNode& image, std::string url, float delay,
+                                      std::function<void()> action) {
+    vx::ImageNode* target = &image;
+    return scheduler.After(
+        image.Life(), std::isfinite(delay) ? std::max(0.0F, delay) : 0.0F,
+        [&http, &renderer, target, url = std::move(url), action = std::move(action)]() mutable {
+            LoadImageFromURL(http, renderer, *target, std::move(url), std::move(action));
+        });
+}
+
+void NxCommon::LoadImageFromURL(vx::HttpClient& http, vx::Renderer& renderer, vx::Scheduler& scheduler,
+                                vx::ImageNode& image, std::string url, NxSpriteSlots& slots, int id,
+                                int index, std::function<void()> action) {
+    if (index < 0 || index > NxSpriteSlots::MAX_INDEX) {
+        vx::LogWarning("NxCommon", "picture slot " + std::to_string(index) + " refused");
+        if (action) action();
+        return;
+    }
+    if (const NxSprite* cached = slots.Find(id, index)) {
+        ShowSprite(image, *cached);
+        image.SetTint(vx::Color::White());
+        if (action) action();
+        return;
+    }
+    vx::ImageNode* target = &image;
+    NxSpriteSlots* store = &slots;
+    auto download = [&http, &renderer, target, store, alive = slots.life.Watch(), url = std::move(url), id,
+                     index, action = std::move(action)]() mutable {
+        DownloadImageFromURL(
+            http, renderer, std::move(url), target->Life(),
+            [target, store, alive, id, index, action = std::move(action)](NxTexture2D texture) {
+                if (texture) {
+                    NxSprite sprite = ConvertTexture2DSprite(texture);
+                    ShowSprite(*target, sprite);
+                    target->SetTint(vx::Color::White());
+                    if (alive.Alive()) {
+                        auto& row = store->sprites[id];
+                        if (static_cast<int>(row.size()) <= index)
+                            row.resize(static_cast<std::size_t>(index) + 1);
+                        row[static_cast<std::size_t>(index)] = std::move(sprite);
+                    }
+                }
+                if (action) action();
+            });
+    };
+    scheduler.After(image.Life(), SLOT_LOAD_DELAY, std::move(download));
+}
+
 NxSprite NxCommon::ConvertTexture2DSprite(const NxTexture2D& texture, std::string sprName) {
     NxSprite sprite;
     if (!texture.texture) return sprite;

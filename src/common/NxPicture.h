@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/Image.h"
+#include "runtime/Lifetime.h"
 #include "runtime/Math.h"
 #include "runtime/Texture.h"
 
@@ -28,6 +31,25 @@ struct NxSprite {
     std::string name;
 
     explicit operator bool() const { return texture != nullptr; }
+};
+
+// Sprites downloaded for ids (an avatar per player, the slides of a banner): for each id an
+// array whose slots fill as their pictures arrive. Owned by the caller; downloads that would
+// fill it are dropped once it is gone.
+struct NxSpriteSlots {
+    // Slots beyond this index are refused (indexes can come from data).
+    static constexpr int MAX_INDEX = 1023;
+
+    std::map<int, std::vector<NxSprite>> sprites;
+    vx::Lifetime life;
+
+    // The sprite in a slot, or null when the slot is empty or does not exist.
+    const NxSprite* Find(int id, int index) const {
+        auto it = sprites.find(id);
+        if (it == sprites.end() || index < 0 || index >= static_cast<int>(it->second.size())) return nullptr;
+        const NxSprite& sprite = it->second[static_cast<std::size_t>(index)];
+        return sprite ? &sprite : nullptr;
+    }
 };
 
 }  // namespace NxSdk

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -190,6 +191,7 @@ protected:
         png_ = *NxImageCodec::EncodePng(Checker(12, 9));
         jpg_ = *NxImageCodec::EncodeJpg(Checker(20, 10));
         server_.Get("/a.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++pngHits_;
             res.set_content(png_, "image/png");
         });
         server_.Get("/a.jpg", [this](const httplib::Request&, httplib::Response& res) {
@@ -228,6 +230,7 @@ protected:
     int port_ = 0;
     std::string png_;
     std::string jpg_;
+    std::atomic<int> pngHits_{0};  // counted before the answer leaves
 };
 
 TEST_F(PictureServer, DownloadDecodesPngAndJpegAndReportsFailureAsNone) {
@@ -275,6 +278,82 @@ TEST_F(PictureServer, LoadIntoImageBelongsToTheImage) {
     image.reset();
     RunUntilIdle(http);
     EXPECT_FALSE(calledAfterGone);
+}
+
+TEST_F(PictureServer, DelayedAndSlotLoadsWaitThenKeepTheirSprites) {
+    vx::HttpClient http;
+    FakeRenderer renderer;
+    vx::Scheduler scheduler;
+    vx::FrameTime time;
+    auto advance = [&](double seconds) {
+        time.now += seconds;
+        ++time.frame;
+        scheduler.Tick(time);
+    };
+    const std::atomic<int>& requests = pngHits_;
+
+    auto image = std::make_unique<vx::ImageNode>();
+    bool delayedDone = false;
+    EXPECT_NE(NxCommon::LoadImageFromURL(http, renderer, scheduler, *image, Url("/a.jpg"), 1.0F,
+                                         [&] { delayedDone = true; }),
+              0U);
+    advance(0.9);
+    EXPECT_EQ(http.InFlight(), 0U);  // nothing asked before the delay
+    advance(0.2);
+    RunUntilIdle(http);
+    EXPECT_TRUE(delayedDone);
+    EXPECT_EQ(image->NaturalSize(), (vx::Vec2{20, 10}));
+
+    // First use of a slot: 0.4 s, a download, then the sprite is kept for the next image.
+    NxSdk::NxSpriteSlots slots;
+    auto avatar = std::make_unique<vx::ImageNode>();
+    int shown = 0;
+    NxCommon::LoadImageFromURL(http, renderer, scheduler, *avatar, Url("/a.png"), slots, 42, 2,
+                               [&] { ++shown; });
+    advance(0.3);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(http.InFlight(), 0U);
+    advance(0.15);
+    RunUntilIdle(http);
+    EXPECT_EQ(shown, 1);
+    ASSERT_NE(slots.Find(42, 2), nullptr);
+    EXPECT_EQ(slots.Find(42, 0), nullptr);
+    EXPECT_EQ(avatar->NaturalSize(), (vx::Vec2{12, 9}));
+    const int before = requests;
+    auto again = std::make_unique<vx::ImageNode>();
+    NxCommon::LoadImageFromURL(http, renderer, scheduler, *again, Url("/a.png"), slots, 42, 2,
+                               [&] { ++shown; });
+    EXPECT_EQ(shown, 2);  // at once, from the slot
+    EXPECT_EQ(again->GetTexture(), avatar->GetTexture());
+    EXPECT_EQ(requests, before);
+
+    // A failed picture leaves the slot empty; a refused index fails at once.
+    NxCommon::LoadImageFromURL(http, renderer, scheduler, *again, Url("/junk.png"), slots, 7, 0,
+                               [&] { ++shown; });
+    advance(0.5);
+    RunUntilIdle(http);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(slots.Find(7, 0), nullptr);
+    for (int bad : {-1, NxSdk::NxSpriteSlots::MAX_INDEX + 1})
+        NxCommon::LoadImageFromURL(http, renderer, scheduler, *again, Url("/a.png"), slots, 7, bad,
+                                   [&] { ++shown; });
+    EXPECT_EQ(shown, 5);
+
+    // Slots gone before the picture arrives: the image still shows it, nothing is stored.
+    auto gone = std::make_unique<NxSdk::NxSpriteSlots>();
+    auto late = std::make_unique<vx::ImageNode>();
+    NxCommon::LoadImageFromURL(http, renderer, scheduler, *late, Url("/a.png"), *gone, 1, 0);
+    advance(0.5);
+    gone.reset();
+    RunUntilIdle(http);
+    EXPECT_EQ(late->NaturalSize(), (vx::Vec2{12, 9}));
+    // An image gone during the wait: no request at all.
+    const int beforeGone = requests;
+    NxCommon::LoadImageFromURL(http, renderer, scheduler, *late, Url("/a.png"), slots, 9, 0);
+    late.reset();
+    advance(0.5);
+    RunUntilIdle(http);
+    EXPECT_EQ(requests, beforeGone);
 }
 
 }  // namespace
