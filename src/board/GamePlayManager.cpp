@@ -306,8 +306,17 @@ bool GamePlayManager::HasBothGenerals(const SfsBoardFEN& board, std::string* err
 
 bool GamePlayManager::PlaceBoard(const SfsBoardFEN& board, std::string* error) {
     if (!HasBothGenerals(board, error)) return false;
-
     ClearBoard();
+    PlacePieces(board, false);
+    return true;
+}
+
+// Placement roadmap:
+// Step 1. A plain game, nothing selected, nothing moved last.
+// Step 2. Each record on its point (first one wins): a face-up piece of its kind, or a
+//         face-down one of the point's opening kind; dropped when the pool has none left.
+// Step 3. The generals: their piece lists and scans. Step 4. Side to move, turn stamp 1.
+void GamePlayManager::PlacePieces(const SfsBoardFEN& board, bool hideText) {
     chessLastMove = nullptr;
     itemLastSelected = nullptr;
     gameType = GamePlayType::CO_NGUA;
@@ -331,24 +340,23 @@ bool GamePlayManager::PlaceBoard(const SfsBoardFEN& board, std::string* error) {
             vx::LogWarning(LOG_TAG, "no piece left in the pool for a record; it is dropped");
             continue;
         }
-        chess->ClearListItem();
-        chess->Unlock();
-        chess->isGray = false;
-        chess->isLive = true;
-        item->chess = chess;
-        item->chessLast = nullptr;
-        chess->itemNow = item;
+        chess->StartChess();
+        item->AddChessNormal(*chess);
+        if (hideText) {
+            chess->HideText();
+        } else {
+            chess->ShowText();
+        }
     }
 
     chessKing = static_cast<ChessKing*>(FindChess(myPlayer, ChessType::KING, false));
     chessEnemyKing = static_cast<ChessKing*>(FindChess(Other(myPlayer), ChessType::KING, false));
-    chessKing->LoadEnemies();
-    chessKing->LoadTeammateLock();
-    chessEnemyKing->LoadEnemies();
-    chessEnemyKing->LoadTeammateLock();
+    for (ChessKing* king : {chessKing, chessEnemyKing}) {
+        king->LoadEnemies();
+        king->LoadTeammateLock();
+    }
     playerTurn = board.isRedMove ? ChessPlayer::RED : ChessPlayer::BLACK;
     currentTurn = 1;
-    return true;
 }
 
 BoardMoveRecord GamePlayManager::ApplyMove(TableItem& from, TableItem& to) {

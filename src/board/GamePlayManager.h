@@ -127,14 +127,14 @@ public:
     bool HasChessCanHelp(ChessKing& king, TableItem* itemAttack);
     void Checkmate();
 
-    // Headless placement of a parsed position (points in notation coordinates, no turning):
-    // clears the board, takes unused pieces from the pools, finds both generals, loads their
-    // lists and runs their scans; turn stamp 1, side to move from the record. A face-down
-    // record makes a face-down game. A position without a general of each side on the board
-    // is refused and nothing changes (error says why). Pieces whose pool is exhausted are
-    // dropped with a warning.
+    // Placement of a parsed position for tools and tests (points in notation coordinates, no
+    // turning): clears the board, takes unused pieces from the pools, finds both generals,
+    // loads their lists and runs their scans; turn stamp 1, side to move from the record. A
+    // face-down record makes a face-down game. A position without a general of each side on
+    // the board is refused and nothing changes (error says why). Pieces whose pool is
+    // exhausted are dropped with a warning. The tray and the turn flags are left alone.
     bool PlaceBoard(const SfsBoardFEN& board, std::string* error = nullptr);
-    // Every point and piece cleared.
+    // Every point and piece cleared (captured pieces kept on points included).
     void ClearBoard();
 
     // The board state of a move, without presentation: occupant, capture (the captured piece
@@ -205,6 +205,8 @@ public:
 private:
     void PlaceDefaultKinds();
     void CreatePools();
+    // Places the records on the cleared board and loads both generals (see the .cpp).
+    void PlacePieces(const SfsBoardFEN& board, bool hideText);
     bool AnyTeammateCanMove(const ChessKing& king) const;
     // The first general of each side stands on the board (first record on a point wins).
     static bool HasBothGenerals(const SfsBoardFEN& board, std::string* error);

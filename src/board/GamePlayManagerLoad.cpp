@@ -19,12 +19,7 @@ constexpr int BOOTY_ROW_ENTRIES = 6;
 }  // namespace
 
 void GamePlayManager::LessonCustomBoardClear() {
-    for (auto& item : tableItems)
-        item->Clear();
-    for (auto* pool : {&chesses, &chessUps}) {
-        for (auto& chess : *pool)
-            chess->Clear(false);
-    }
+    ClearBoard();
     if (view) view->GiveBackAllBooties();
     chessBooties.clear();
     // A capture or reveal still on its way belongs to the position being cleared: left
@@ -33,12 +28,9 @@ void GamePlayManager::LessonCustomBoardClear() {
     sfsPieceFromCache.reset();
 }
 
-// Placement roadmap:
-// Step 1. Refuse a position without both generals; empty board and tray; plain game.
-// Step 2. Each record on its point (first one wins): a face-up piece of its kind, or a
-//         face-down one of the point's opening kind; dropped when the pool has none left.
-// Step 3. The generals: their piece lists and scans.
-// Step 4. Turn flags: puzzle mode, player to move, turn stamp 1; check handling when running.
+// A position without both generals is refused before anything changes; then the board and
+// the tray are emptied, the position placed (PlacePieces), and the turn flags set: puzzle
+// mode, the player to move, check handling when running.
 bool GamePlayManager::PuzzleLoadBoard(const SfsBoardFEN& boardFEN, bool isGameRunning, bool hideText,
                                       std::string* error) {
     std::string why;
@@ -48,49 +40,10 @@ bool GamePlayManager::PuzzleLoadBoard(const SfsBoardFEN& boardFEN, bool isGameRu
         return false;
     }
     LessonCustomBoardClear();
-    chessLastMove = nullptr;
-    // A selection of the old position must not move a piece of the new one.
-    itemLastSelected = nullptr;
-    gameType = GamePlayType::CO_NGUA;
-    myPlayer = ChessPlayer::RED;
-
-    for (const SfsPiece& piece : boardFEN.pieces) {
-        TableItem* item = GetTableItem(piece.col, piece.row);
-        if (!item) continue;
-        if (item->HasChess()) {
-            vx::LogWarning(LOG_TAG, "two pieces on one point; the later one is dropped");
-            continue;
-        }
-        const ChessType type = ChessTypeFromCode(piece.rank);
-        ChessBase* chess = nullptr;
-        if (type == ChessType::NONE) {
-            gameType = GamePlayType::CO_UP;
-            chess = FindChessUp(piece.GetChessPlayer(), item->defaultChessType, true);
-        } else {
-            chess = FindChess(piece.GetChessPlayer(), type, true);
-        }
-        if (!chess) continue;
-        chess->StartChess();
-        item->AddChessNormal(*chess);
-        if (hideText) {
-            chess->HideText();
-        } else {
-            chess->ShowText();
-        }
-    }
-
-    chessKing = static_cast<ChessKing*>(FindChess(myPlayer, ChessType::KING, false));
-    chessEnemyKing = static_cast<ChessKing*>(FindChess(Other(myPlayer), ChessType::KING, false));
-    chessKing->LoadEnemies();
-    chessKing->LoadTeammateLock();
-    chessEnemyKing->LoadEnemies();
-    chessEnemyKing->LoadTeammateLock();
-
-    playerTurn = boardFEN.isRedMove ? ChessPlayer::RED : ChessPlayer::BLACK;
+    PlacePieces(boardFEN, hideText);
     isGameRuning = isGameRunning;
     isPuzzleChess = true;
     isMyTurn = true;
-    currentTurn = 1;
     if (isGameRunning) ShowChecks();
     return true;
 }
