@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -182,7 +183,8 @@ protected:
 
     StartupFixture() {
         data.Ensure();
-        localization = NxSdk::NxLocalization::LoadFromFolder(std::string(VX_SOURCE_DATA_DIR) + "/lang");
+        localization =
+            NxSdk::NxLocalization::LoadFromFolder(std::filesystem::path(VX_SOURCE_DATA_DIR) / "lang");
         NxSdk::NxLanguage::SetLocalization(localization.get());
         NxSdk::NxCommon::SetTranslator(localization.get());
         web.SetDomain(API_LIST_DOMAIN);
