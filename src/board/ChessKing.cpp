@@ -229,64 +229,44 @@ bool ChessKing::CheckCanMove(TableItem* item) const {
     return true;
 }
 
-// Column line: a pinned piece keeps only its column moves (lockHorizontal); a cannon's only
-// screen may not slide along the column (lockVertical) unless it is an advisor, elephant or
-// horse, which always leave the line.
-void ChessKing::CheckTeammateLockHorizontal(const std::vector<TableItem*>& items, ChessBase* chessEnemy,
-                                            bool isCannon) {
-    if (!isCannon) {
-        if (items.size() == 1 && items[0]->chess && items[0]->chess->player == player) {
-            items[0]->chess->lockHorizontal = true;
-            items[0]->chess->AddDangerous(chessEnemy);
-        }
-        return;
-    }
-    if (items.size() == 2) {
+// The pin rule of one line. `across` is the flag that keeps a piece on the line (a pin),
+// `along` the one that keeps it from sliding along it (a cannon's only screen, unless it is an
+// advisor, elephant or horse, which always leave the line).
+void ChessKing::CheckTeammateLockLine(const std::vector<TableItem*>& items, ChessBase* chessEnemy,
+                                      bool isCannon, bool ChessBase::*across, bool ChessBase::*along) {
+    const auto own = [&](const TableItem* item) {
+        return item->chess && item->chess->player == player ? item->chess : nullptr;
+    };
+    // The only piece between a general or chariot and this general, or either of the two
+    // between a cannon and it, is pinned; a cannon's single piece between is its screen.
+    if (items.size() == (isCannon ? 2U : 1U)) {
         for (TableItem* item : items) {
-            if (item->chess && item->chess->player == player) {
-                item->chess->lockHorizontal = true;
-                item->chess->AddDangerous(chessEnemy);
+            if (ChessBase* pinned = own(item)) {
+                pinned->*across = true;
+                pinned->AddDangerous(chessEnemy);
             }
         }
-    } else if (items.size() == 1) {
-        ChessBase* screen = items[0]->chess;
-        if (screen && screen->player == player) {
+    } else if (isCannon && items.size() == 1) {
+        if (ChessBase* screen = own(items[0])) {
             screen->AddDangerous(chessEnemy);
             if (screen->type != ChessType::GUARD && screen->type != ChessType::BISHOP &&
                 screen->type != ChessType::KNIGHT) {
-                screen->lockVertical = true;
+                screen->*along = true;
             }
         }
     }
 }
 
+// Column line: a pinned piece keeps only its column moves (lockHorizontal).
+void ChessKing::CheckTeammateLockHorizontal(const std::vector<TableItem*>& items, ChessBase* chessEnemy,
+                                            bool isCannon) {
+    CheckTeammateLockLine(items, chessEnemy, isCannon, &ChessBase::lockHorizontal, &ChessBase::lockVertical);
+}
+
 // Row line: the same rule with the flags swapped.
 void ChessKing::CheckTeammateLockVertical(const std::vector<TableItem*>& items, ChessBase* chessEnemy,
                                           bool isCannon) {
-    if (!isCannon) {
-        if (items.size() == 1 && items[0]->chess && items[0]->chess->player == player) {
-            items[0]->chess->lockVertical = true;
-            items[0]->chess->AddDangerous(chessEnemy);
-        }
-        return;
-    }
-    if (items.size() == 2) {
-        for (TableItem* item : items) {
-            if (item->chess && item->chess->player == player) {
-                item->chess->lockVertical = true;
-                item->chess->AddDangerous(chessEnemy);
-            }
-        }
-    } else if (items.size() == 1) {
-        ChessBase* screen = items[0]->chess;
-        if (screen && screen->player == player) {
-            screen->AddDangerous(chessEnemy);
-            if (screen->type != ChessType::GUARD && screen->type != ChessType::BISHOP &&
-                screen->type != ChessType::KNIGHT) {
-                screen->lockHorizontal = true;
-            }
-        }
-    }
+    CheckTeammateLockLine(items, chessEnemy, isCannon, &ChessBase::lockVertical, &ChessBase::lockHorizontal);
 }
 
 bool ChessKing::CheckTeammateLockAll(int x, int y, ChessBase* chessEnemy) {

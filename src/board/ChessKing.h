@@ -51,6 +51,8 @@ public:
 private:
     void LoadTableItem(int x, int y);
     void AddAttacking(ChessBase* enemy);
+    void CheckTeammateLockLine(const std::vector<TableItem*>& items, ChessBase* chessEnemy, bool isCannon,
+                               bool ChessBase::*across, bool ChessBase::*along);
     // Occupied points strictly between two points of one line, not counting `ignore`.
     int CountBetween(int ax, int ay, int bx, int by, const TableItem* ignore) const;
     bool IsEmptyPoint(int x, int y, const TableItem* ignore) const;
