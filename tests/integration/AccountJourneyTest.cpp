@@ -268,5 +268,26 @@ TEST_F(JourneyTest, RefusedTokenSendsThePlayerBackToSignIn) {
     EXPECT_FALSE(PlayNow().access_token.empty());
 }
 
+// The server goes away: errors say the connection is unstable (the periodic checks stay
+// silent), and one that comes more than 300 seconds after the first sends the player back.
+TEST_F(JourneyTest, AServerThatStaysDownSignsThePlayerOut) {
+    PlayNow();
+    client_->SetDomain("http://127.0.0.1:1/api/");  // nothing listens there
+    EXPECT_EQ(Call(APICode::USER_BAG, [] { GameWebService::SendUserBagGetRequest(); }).status,
+              NxWebServiceStatus::INTERNET_ERROR);
+    EXPECT_EQ(Call(APICode::MAIL_CHECK, [] { GameWebService::SendGetMailCheckRequest(); }).status,
+              NxWebServiceStatus::INTERNET_ERROR);
+    EXPECT_EQ(presenter_.popups,
+              (std::vector<Popup>{{"NOTIFICATION", "50_PopupContents/SYS_UNSTABLE_CONNECTION"}}));
+    EXPECT_EQ(host_.gotoLogin, 0);
+
+    Frame(301);
+    EXPECT_EQ(Call(APICode::FREE_GOLD_CHECK, [] { GameWebService::SendGetFreeGoldCheckRequest(); }).status,
+              NxWebServiceStatus::INTERNET_ERROR);
+    EXPECT_EQ(host_.gotoLogin, 1);
+    EXPECT_EQ(presenter_.popups.back(), (Popup{"DISCONNECT", "50_PopupContents/SYS_ERROR_DISCONNECT"}));
+    EXPECT_FALSE(client_->HasToken());
+}
+
 }  // namespace
 }  // namespace vexaquz::integration
