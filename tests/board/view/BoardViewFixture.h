@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "../ControllerTestUtil.h"
 #include "board/GamePlayManager.h"
 #include "board/view/ChessStyle.h"
 #include "board/view/GamePlayBoardView.h"
 #include "board/view/TableItemNode.h"
 #include "runtime/MainLoop.h"
-#include "runtime/SoundPlayer.h"
 #include "runtime/Texture.h"
 #include "runtime/VirtualClock.h"
 
@@ -91,30 +91,6 @@ public:
     std::vector<std::string> requested;
 };
 
-class CountingSounds : public vx::SoundPlayer {
-public:
-    void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
-    void PlayMusic(std::string_view name) override { music.emplace_back(name); }
-    int Count(std::string_view name) const {
-        int n = 0;
-        for (const auto& s : sounds)
-            n += s == name ? 1 : 0;
-        return n;
-    }
-    std::vector<std::string> sounds;
-    std::vector<std::string> music;
-};
-
-// The puzzle session's part of a tap: book a capture, play the move.
-class TapPlayer : public PuzzleMoveListener {
-public:
-    explicit TapPlayer(GamePlayManager& board) : board_(board) {}
-    void PuzzleMoveChess(TableItem& from, TableItem& to) override { board_.PlayTappedMove(from, to); }
-
-private:
-    GamePlayManager& board_;
-};
-
 // A board display on a main loop with a virtual clock and no renderer.
 class BoardViewTest : public ::testing::Test {
 protected:
@@ -125,7 +101,7 @@ protected:
         view = &loop.GetStage().Scene().Add<GamePlayBoardView>(
             BoardViewContext{loop.GetScheduler(), loop.GetTweens(), styles, nullptr});
         board().audio = &sounds;
-        player = std::make_unique<TapPlayer>(board());
+        player = std::make_unique<PlayingPuzzle>(board());
         board().puzzleMove = player.get();
         view->LoadChessResource("Chess/default", "Background/default");
     }
@@ -151,9 +127,9 @@ protected:
     vx::VirtualClock clock;
     vx::MainLoop loop{clock};
     ScriptedStyles styles;
-    CountingSounds sounds;
+    RecordingSounds sounds;
     GamePlayBoardView* view = nullptr;
-    std::unique_ptr<TapPlayer> player;
+    std::unique_ptr<PlayingPuzzle> player;
 };
 
 }  // namespace vexaquz::test
