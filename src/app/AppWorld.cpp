@@ -15,6 +15,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
@@ -55,18 +56,22 @@ struct AppWorld::Platform {
     vx::OfflineSocialSignIn social;
     vx::ClipboardShare share;
     vx::NullVibrator vibrator;
+    vx::SdlImageCodec imageCodec;
     vx::Connection poll;
 };
 
 // The kit's static hooks pointed at this world's objects; undone before those objects go.
 struct AppWorld::Registrations {
-    Registrations(NxSdk::NxLocalization* localization, const NxSdk::NxAnalytics::Backends& analytics) {
+    Registrations(NxSdk::NxLocalization* localization, const NxSdk::NxAnalytics::Backends& analytics,
+                  const NxSdk::NxCommonServices& common) {
         NxSdk::NxLanguage::SetLocalization(localization);
         NxSdk::NxCommon::SetTranslator(localization);
+        NxSdk::NxCommon::SetServices(common);
         NxSdk::NxAnalytics::Attach(analytics);
     }
     ~Registrations() {
         NxSdk::NxAnalytics::Detach();
+        NxSdk::NxCommon::SetServices({});
         NxSdk::NxCommon::SetTranslator(nullptr);
         NxSdk::NxLanguage::SetLocalization(nullptr);
     }
@@ -141,7 +146,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     registrations_ = std::make_unique<Registrations>(
         localization_.get(),
         NxSdk::NxAnalytics::Backends{&cloud_->analytics, &platform_->analytics, data_.get(),
-                                     gameConfig_->PlatformLogin(), gameConfig_->androidVersion});
+                                     gameConfig_->PlatformLogin(), gameConfig_->androidVersion},
+        NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
 
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
