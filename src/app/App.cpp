@@ -8,6 +8,7 @@
 
 #include "app/AppWorld.h"
 #include "platform/SdlRuntime.h"
+#include "runtime/FileIo.h"
 #include "runtime/Log.h"
 #include "runtime/RichText.h"
 #include "runtime/SceneManager.h"
@@ -25,12 +26,22 @@ std::string PlainText(const std::string& markup) {
     return out;
 }
 
+// The process's peak resident memory in megabytes (Linux), or a negative value.
+double PeakMemoryMb() {
+    vx::FileReadResult status = vx::ReadFile("/proc/self/status", 64 * 1024);
+    if (!status) return -1;
+    const std::string& text = *status.data;
+    size_t at = text.find("VmHWM:");
+    if (at == std::string::npos) return -1;
+    return std::strtod(text.c_str() + at + 6, nullptr) / 1024;  // the figure is in kB
+}
+
 // A popup opened at the stop is still fading in; a screenshot of it waits this long.
 constexpr double POPUP_SETTLE_SECONDS = 0.8;
 
 }  // namespace
 
-App::App(AppOptions options) : options_(std::move(options)) {}
+App::App(AppOptions options) : options_(std::move(options)), created_(SteadyClock::now()) {}
 
 App::~App() {
     // The world's objects and its scenes go before the platform they run on.
@@ -82,7 +93,7 @@ int App::Run() {
 
 int App::RunLoop() {
     vx::MainLoop& loop = runtime_->Loop();
-    const SteadyClock::time_point started = SteadyClock::now();
+    const SteadyClock::time_point started = created_;
     auto end = [this, &loop](int code) {
         if (ended_) return;
         ended_ = true;
@@ -94,7 +105,8 @@ int App::RunLoop() {
     vx::Lifetime life;
     vx::Connection sceneLoaded = world_->Scenes().onSceneLoaded.Connect([&](const std::string& name) {
         if (!options_.exitOnScene || name != *options_.exitOnScene) return;
-        std::printf("scene %s loaded after %.3f s\n", name.c_str(), seconds());
+        std::printf("scene %s loaded after %.3f s (peak memory %.1f MB)\n", name.c_str(), seconds(),
+                    PeakMemoryMb());
         end(EXIT_CODE_OK);
     });
     vx::Connection stopped = world_->onStartupStopped.Connect([&](const SceneStart::Stop& stop) {

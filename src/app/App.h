@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,7 @@ private:
     AppOptions options_;
     std::unique_ptr<vx::SdlRuntime> runtime_;
     std::unique_ptr<AppWorld> world_;
+    std::chrono::steady_clock::time_point created_;  // the program's start, for the times it prints
     int outcome_ = EXIT_CODE_OK;
     bool ended_ = false;  // an end was decided; the loop stops after this frame
 };
