@@ -48,7 +48,9 @@ TEST(NxCommonText, BadWordsAreMaskedAcrossSpacingCaseAndBoundaries) {
         EXPECT_EQ(NxCommon::ReplaceBadMessage(c.msg, words), c.expected) << c.msg;
     // Any run of blanks may stand between letters, however long, and is masked with them.
     const std::string spaced = "d" + std::string(100000, ' ') + "amn!";
-    EXPECT_EQ(NxCommon::ReplaceBadMessage(spaced, words), std::string(100004, '*') + "!");
+    std::string masked(100004, '*');
+    masked.push_back('!');
+    EXPECT_EQ(NxCommon::ReplaceBadMessage(spaced, words), masked);
     std::string many;
     for (int i = 0; i < 20000; ++i)
         many += "damn ";
@@ -145,7 +147,9 @@ TEST(NxCommonText, Emails) {
     };
     for (const auto& [email, expected] : cases)
         EXPECT_EQ(NxCommon::IsEmail(email), expected) << email;
-    EXPECT_FALSE(NxCommon::IsEmail(std::string(100000, 'a') + "@b.com"));  // long input: no deep recursion
+    std::string longName(100000, 'a');
+    longName.append("@b.com");
+    EXPECT_FALSE(NxCommon::IsEmail(longName));  // long input: no deep recursion
 }
 
 TEST(NxCommonText, UrlParameters) {
