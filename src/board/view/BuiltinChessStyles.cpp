@@ -86,7 +86,8 @@ std::shared_ptr<const ChessResource> BuiltinChessStyles::DefaultChess() {
     style->cLastMove2 = {26, 112, 204, 220};
     style->cCanMove = {30, 150, 72, 255};
     style->cAttack = {222, 36, 30, 255};
-    style->faceSetting.color = {96 / 255.0F, 52 / 255.0F, 20 / 255.0F, 1};
+    // The face colour multiplies the title's own colour (cName): white keeps it.
+    style->faceSetting.color = {1, 1, 1, 1};
     chess_[BOARD_DEFAULT] = style;
     return style;
 }

@@ -9,6 +9,7 @@
 #include "board/view/ChessNode.h"
 #include "board/view/StateAnimator.h"
 #include "board/view/TableItemNode.h"
+#include "common/NxCommon.h"
 #include "runtime/Log.h"
 #include "runtime/SoundPlayer.h"
 #include "ui_kit/NxText.h"
@@ -25,13 +26,6 @@ constexpr const char* GLYPH_FONT = "board-glyph";
 // 九..一 along the bottom.
 constexpr std::array<const char*, 9> TOP_NUMBERS = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
 constexpr std::array<const char*, 9> BOTTOM_NUMBERS = {"九", "八", "七", "六", "五", "四", "三", "二", "一"};
-
-vx::Color ToColor(const NxSdk::NxColor& c) {
-    const auto channel = [](float v) {
-        return static_cast<uint8_t>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F);
-    };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
 
 void ShowSprite(vx::ImageNode& image, const NxSdk::NxSprite& sprite) {
     image.SetTexture(sprite.texture);
@@ -244,18 +238,9 @@ void GamePlayBoardView::ShowBackground(const NxSdk::NxSprite& sprite, const Disp
 void GamePlayBoardView::ApplyTextStyle(NxSdk::NxText& text) const {
     const ChessResource& style = *chessResource;
     text.SetColor(style.cName);
-    if (style.outlineSetting.outlineActive) {
-        text.SetOutline(ToColor(style.outlineSetting.color), std::max(1.0F, style.outlineSetting.thickness));
-    } else {
-        text.ClearOutline();
-    }
-    if (style.underlaySetting.underlayActive) {
-        // Underlay offsets are given with y up.
-        text.SetShadow(ToColor(style.underlaySetting.color),
-                       {style.underlaySetting.offsetX, -style.underlaySetting.offsetY});
-    } else {
-        text.ClearShadow();
-    }
+    NxSdk::NxCommon::TextSetFace(text, style.faceSetting);
+    NxSdk::NxCommon::TextSetOutline(text, style.outlineSetting);
+    NxSdk::NxCommon::TextSetUnderlay(text, style.underlaySetting);
 }
 
 // Style roadmap: glyph set; board pictures; music; background and decoration; chairs; title

@@ -32,6 +32,8 @@ TEST_F(BoardViewTest, StyleArrivingTwiceLeavesTheBoardInTheSecond) {
     auto first = MakeStyle("first");
     auto second = MakeStyle("second!");
     second->musicBG = "battle";
+    second->outlineSetting = {true, {1, 1, 1, 1}, 0.5F};
+    second->underlaySetting.underlayActive = true;
     styles.answers = {first, second};
     styles.glyphSets = {MakeGlyphs("first_glyphs"), MakeGlyphs("second!_glyphs")};
     view->LoadChessResource("Chess/second!", "Background/default1");
@@ -51,6 +53,12 @@ TEST_F(BoardViewTest, StyleArrivingTwiceLeavesTheBoardInTheSecond) {
     EXPECT_EQ(Node("e5").imgAttack->Tint(), second->cAttack);
     EXPECT_EQ(Node("e5").imgLastMove->Tint(), second->cLastMove1);
     EXPECT_EQ(Node("e5").imgLastMoveDot->Tint(), second->cLastMove2);
+    // The title takes the style's colour and its text settings.
+    EXPECT_EQ(view->txtTable->GetColor(), second->cName);
+    ASSERT_NE(view->txtTable->Material(), nullptr);
+    EXPECT_TRUE(view->txtTable->Material()->outline);
+    EXPECT_EQ(view->txtTable->Material()->outlineColor, vx::Color::White());
+    EXPECT_TRUE(view->txtTable->Material()->underlay);
     EXPECT_EQ(view->txtNumberTops[3]->GetColor(), second->cName);
     EXPECT_EQ(view->txtNumberBottoms[3]->GetColor(), second->cName);
     EXPECT_EQ(sounds.music, std::vector<std::string>{"battle"});
