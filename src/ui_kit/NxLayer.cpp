@@ -169,6 +169,12 @@ void NxLayer::SetAnimEnabled(bool enabled) {
 
 void NxLayer::PlayAnimation(AnimKey key) {
     bool slideOnly = key == AnimKey::Hide || key == AnimKey::ReOpen;
+    if (!anim_ && (key == AnimKey::Close || key == AnimKey::ClosePopup)) {
+        // Nothing would ever send the close's end event: the layer would stay on screen, out
+        // of both the stack and the cache. It closes at once instead.
+        OnClipEnd(std::string(AnimKeyName(key)));
+        return;
+    }
     if ((slideOnly && layerAnimType == AnimType::Popup) || !anim_) {
         isLayerAnimOpenDone = true;
         return;

@@ -259,6 +259,25 @@ TEST_F(LayerControllerTest, ACloseRightAfterAnOpenIsNotUndoneByTheOpenWait) {
     ExpectOk();
 }
 
+TEST_F(LayerControllerTest, AnimatedLayersWithoutAnAnimationMachineStillClose) {
+    // Nothing would send the end event of their close: they close at once.
+    AddProbe("LSlide", {Pos::Bootom, Anim::Slide, false, false, false, false});
+    AddProbe("LPop", {Pos::Top, Anim::Popup, false, false, false, false});
+    for (const char* key : {"LSlide", "LPop"}) {
+        ProbeLayer* layer = Show(key);
+        ASSERT_EQ(layer->Anim(), nullptr);
+        EXPECT_TRUE(layer->isLayerAnimOpenDone);
+        Take();
+        layer->Close();
+        EXPECT_THAT(Take(), ElementsAre(std::string(key) + ":BeforeHide", std::string(key) + ":Hide"));
+        EXPECT_EQ(controller->GetLayerCache(key), layer);
+        EXPECT_FALSE(layer->ActiveSelf());
+        EXPECT_FALSE(layer->isLayerAnimOpenDone);
+        EXPECT_EQ(Show(key), layer);  // and come back from the cache
+    }
+    ExpectOk();
+}
+
 TEST_F(LayerControllerTest, AFailingReloadOfTheLayerBelowIsLoggedAndTheCloseGoesOn) {
     AddProbe("A", {Pos::Bootom, Anim::None, false, false, true});
     AddProbe("B");

@@ -21,6 +21,7 @@ struct ProbeSpec {
     bool allowDestroy = false;
     bool isGameLayer = false;
     bool throwOnReload = false;
+    bool withContent = true;  // without content the layer gets no default clips
 };
 
 class ProbeLayer : public NxSdk::NxLayer {
@@ -31,6 +32,7 @@ public:
         layerAnimType = spec.anim;
         allowDestroy = spec.allowDestroy;
         isGameLayer = spec.isGameLayer;
+        if (!spec.withContent) return;
         auto& content = Add<vx::Node>("content");
         content.SetStretch(true);
         gContentAll = &content;
