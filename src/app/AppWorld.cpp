@@ -7,8 +7,11 @@
 #include "assets/AssetManager.h"
 #include "assets/AssetStaticManager.h"
 #include "assets/NxAssetBundleController.h"
+#include "assets/NxAssetKitAdapters.h"
+#include "assets/NxAudioController.h"
 #include "assets/NxLanguage.h"
 #include "assets/NxLocalization.h"
+#include "assets/SdlMixerAudioBackend.h"
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
 #include "backend/NxWebServiceController.h"
@@ -107,6 +110,14 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     ui_ = std::make_unique<NxSdk::NxUiContext>(loop);
     toasts_ = &loop.GetStage().Root().Add<NxSdk::NxNotifyController>(*ui_);
 
+    // A headless run plays nothing (SDL_AUDIODRIVER still wins when set).
+    if (runtime.Headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    audioBackend_ = std::make_unique<NxSdk::SdlMixerAudioBackend>();
+    audio_ = std::make_unique<NxSdk::NxAudioController>(NxSdk::NxAudioController::Deps{
+        *audioBackend_, loop.GetScheduler(), loop.GetTweens(), shipped / "audio"});
+    uiSound_ = std::make_unique<NxSdk::NxAudioUiSound>(*audio_);
+    ui_->SetSound(uiSound_.get());
+
     presenter_ = std::make_unique<UiKitPresenter>();
 
     NxSdk::NxGameConfig::Device device;
@@ -131,6 +142,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     storeServices.translator = localization_.get();
     store_ = std::make_unique<DatabaseManager>(storeServices, DatabaseManager::LoadResources(shipped));
     store_->FollowLifecycle(loop);
+    soundOn_ = store_->OnSoundOnChanged.Connect([this](bool on) { audio_->SetSoundOn(on); });
+    musicOn_ = store_->OnMusicOnChanged.Connect([this](bool on) { audio_->SetMusicOn(on); });
     store_->Start();
 
     bundles_ = std::make_unique<NxSdk::NxAssetBundleController>(
@@ -171,6 +184,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
 AppWorld::~AppWorld() {
     // Scenes and the nodes next to them hold references to everything below: they go first.
     vx::Stage& stage = runtime_.Loop().GetStage();
+    ui_->SetSound(nullptr);
     stage.SetScene(nullptr);
     stage.Flush();
     if (toasts_) toasts_->Detach().reset();

@@ -26,6 +26,9 @@ class AppAnalytics;
 namespace NxSdk {
 class AssetManager;
 class AssetStaticManager;
+class NxAudioController;
+class NxAudioUiSound;
+class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
 class NxGameConfig;
@@ -45,8 +48,8 @@ class DatabaseManager;
 // platform and destroyed in the reverse order (after the scenes, which hold references to them):
 //
 //   data folder, preferences, platform services, HTTP client, languages, UI context, toasts,
-//   build configuration, web service client, API catalogue, player store, asset bundle
-//   controller, analytics, scenes.
+//   audio, build configuration, web service client, API catalogue, player store, asset bundle
+//   controller, asset catalogue (made by start-up), analytics, scenes.
 //
 // The `Instance` accessors of the kit and the backend return these objects while they live.
 // Tests build one over a HeadlessApp's runtime exactly as the program does.
@@ -85,6 +88,7 @@ public:
     ShellServices& Shell() const { return *shell_; }
     // The asset catalogue, once start-up made it.
     NxSdk::AssetManager* Catalogue() const { return catalogue_.get(); }
+    NxSdk::NxAudioController& Audio() const { return *audio_; }
     const std::string& AdsDomain() const { return adsDomain_; }
     const AIServiceSettings& AnalysisSettings() const { return analysis_; }
     // The start scene on the stage, or null.
@@ -116,11 +120,15 @@ private:
     std::unique_ptr<NxSdk::NxLocalization> localization_;
     std::unique_ptr<NxSdk::NxUiContext> ui_;
     NxSdk::NxNotifyController* toasts_ = nullptr;  // on the stage root, next to the scenes
+    std::unique_ptr<NxSdk::SdlMixerAudioBackend> audioBackend_;
+    std::unique_ptr<NxSdk::NxAudioController> audio_;
+    std::unique_ptr<NxSdk::NxAudioUiSound> uiSound_;
     std::unique_ptr<UiKitPresenter> presenter_;
     std::unique_ptr<NxSdk::NxGameConfig> gameConfig_;
     std::unique_ptr<NxSdk::WebService::NxWebServiceController> web_;
     std::unique_ptr<GameWebService> gameWeb_;
     std::unique_ptr<DatabaseManager> store_;
+    vx::Connection soundOn_, musicOn_;  // the player's settings reach the audio
     std::unique_ptr<NxSdk::NxAssetBundleController> bundles_;
     std::unique_ptr<NxSdk::AssetStaticManager> statics_;
     std::unique_ptr<NxSdk::AssetManager> catalogue_;  // made by start-up, kept to the end
