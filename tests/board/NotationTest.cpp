@@ -20,6 +20,14 @@ TEST_F(NotationTest, WritingTheBoardGivesBackWhatWasRead) {
         GamePlayManager::isMyTurn = true;
         EXPECT_EQ(board.GetFENFromBoard(), fen);
     }
+    // Counters are never read nor written; a text that ends after the placement reads as
+    // Black to move and is written with the side letter of the turn.
+    Place("3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1");
+    GamePlayManager::isMyTurn = true;
+    EXPECT_EQ(board.GetFENFromBoard(), "3k5/9/9/9/9/9/9/9/9/4K4 w");
+    Place("3k5/9/9/9/9/9/9/9/9/4K4");
+    EXPECT_EQ(board.playerTurn, ChessPlayer::BLACK);
+    EXPECT_EQ(board.GetFENFromBoard(), "3k5/9/9/9/9/9/9/9/9/4K4 w");
     // The side letter follows the player's turn, not the text read.
     Place("3k5/9/9/9/9/9/9/9/9/4K4 b");
     GamePlayManager::isMyTurn = true;

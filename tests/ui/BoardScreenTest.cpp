@@ -1,6 +1,6 @@
 // The board screen headless: the opening position in the built-in style, a cannon selected
-// and moved, a capture reaching the tray, and a horse hint arrow, with a screenshot at each
-// stage (under $VX_TEST_OUTPUT_DIR: board_0_cue.png ... board_5_hint.png).
+// and moved, a capture reaching the tray, a horse hint arrow and full trays, with a
+// screenshot at each stage (under $VX_TEST_OUTPUT_DIR: board_0_cue.png ... board_6_trays.png).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -157,6 +157,16 @@ TEST_F(BoardScreenTest, CannonMoveCaptureAndHintArrow) {
     const vx::Color leg = PixelAt("b1");
     EXPECT_GT(leg.r, 200);
     EXPECT_LT(leg.b, 120);
+
+    // Full trays: each row shows its six oldest kinds from its own end, then the marker.
+    for (const char* code : {"ROOK", "KNIGHT", "BISHOP", "GUARD", "CANNON", "PAWN", "KING"}) {
+        board().AddBooty({0, 0, true, false, code}, false);
+        board().AddBooty({0, 0, false, false, code}, false);
+    }
+    board().AddBooty({0, 0, true, false, "ROOK"}, false);
+    EXPECT_TRUE(view->goMyBootyNone->ActiveInHierarchy());
+    EXPECT_TRUE(view->goEnemyBootyNone->ActiveInHierarchy());
+    Shot("board_6_trays.png");
 }
 
 }  // namespace
