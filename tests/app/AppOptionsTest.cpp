@@ -59,7 +59,9 @@ TEST(App, HeadlessScreenshotRunsTheFramesAndWritesThePng) {
 
 TEST(App, UnwritableScreenshotIsAFailureNotASuccess) {
     auto o =
-        AppOptions::Parse({"--headless", "--screenshot", "/nonexistent-dir/x.png", "--frames", "1"}, nullptr);
+        AppOptions::Parse({"--headless", "--screenshot", "/nonexistent-dir/x.png", "--frames", "1", "--data-dir",
+                           ::testing::TempDir() + "app-unwritable", "--version-url", "http://127.0.0.1:1/v.json"},
+                          nullptr);
     vexaquz::App app(*o);
     EXPECT_EQ(app.Run(), vexaquz::App::EXIT_CODE_FAILURE);
 }
