@@ -2,7 +2,6 @@
 // and a refused token sending the player back to the sign-in screen.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "common/NxCommon.h"
@@ -188,10 +187,11 @@ TEST_F(JourneyTest, MakerAccountSignsUpWithACaptchaAndResetsItsPassword) {
     std::string mail;
     for (const auto& f : std::filesystem::directory_iterator(serverDir_ / "outbox"))
         mail = (std::stringstream() << std::ifstream(f.path()).rdbuf()).str();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(mail, m, std::regex("code is ([0-9]{6})"))) << mail;
+    const size_t at = mail.find("code is ");
+    ASSERT_NE(at, std::string::npos) << mail;
+    const std::string resetCode = mail.substr(at + 8, 6);
     EXPECT_EQ(Call(APICode::UPDATEPASS_QUZ,
-                   [&] { GameWebService::SendUpdatePassQuzRequest("quz_player", m[1].str(), "tuong-moi-8"); })
+                   [&] { GameWebService::SendUpdatePassQuzRequest("quz_player", resetCode, "tuong-moi-8"); })
                   .status,
               NxWebServiceStatus::OK);
     const DUserInfo again = SignedIn(
