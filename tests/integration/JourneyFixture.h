@@ -250,6 +250,11 @@ protected:
     Heard Call(const std::string& code, const std::function<void()>& send) {
         const size_t from = heard_.size();
         send();
+        return Await(code, from);
+    }
+
+    // The first outcome of `code` heard since `from` (calls may be in flight together).
+    Heard Await(const std::string& code, size_t from) {
         std::optional<Heard> found;
         const bool answered = Pump([&] {
             for (size_t i = from; i < heard_.size() && !found; ++i)
@@ -294,16 +299,20 @@ protected:
     // The post-sign-in sequence: bag, catalogue, gift timers, events, daily puzzles, energy,
     // daily reward, level gifts and first-purchase gift, each applied as its listener does.
     void LoadPlayerData() {
-        store_->SetUserItem(
-            Payload<DBagList>(Call(APICode::USER_BAG, [] { GameWebService::SendUserBagGetRequest(); })));
-        store_->SetShopItems(Payload<std::vector<DShopItem>>(
-            Call(APICode::SHOP_LIST, [] { GameWebService::SendShopGetRequest(-1); })));
+        // The bag and the catalogue are asked for together, as are the daily list and the energy.
+        size_t from = heard_.size();
+        GameWebService::SendUserBagGetRequest();
+        GameWebService::SendShopGetRequest(-1);
+        store_->SetUserItem(Payload<DBagList>(Await(APICode::USER_BAG, from)));
+        store_->SetShopItems(Payload<std::vector<DShopItem>>(Await(APICode::SHOP_LIST, from)));
         store_->_freeGold = Payload<DFreeGold>(
             Call(APICode::FREE_GOLD_CHECK, [] { GameWebService::SendGetFreeGoldCheckRequest(); }));
         LoadEvents();
-        daily_.SetPuzzleDaily(
-            Payload<DPuzzleDaily>(Call(APICode::VEXA_DAILY, [] { GameWebService::SendGetVexaDaily(); })));
-        LoadEnergy();
+        from = heard_.size();
+        GameWebService::SendGetVexaDaily();
+        GameWebService::SendGetVexaEnergie();
+        daily_.SetPuzzleDaily(Payload<DPuzzleDaily>(Await(APICode::VEXA_DAILY, from)));
+        ApplyEnergy(Payload<DPuzzleEnergie>(Await(APICode::VEXA_ENERGIE, from)));
         if (store_->_signinType == SigninType::GUEST) store_->_userCache->AddFirstSignInTime(ServerTime());
         if (!store_->_userCache->GetEventByType(GameEventType::DAILY_REWARD)
                  .IsReceivedOrShowPopuped(ServerTime(), true)) {
@@ -335,8 +344,10 @@ protected:
     }
 
     DPuzzleEnergie LoadEnergy() {
-        const auto energy = Payload<DPuzzleEnergie>(
-            Call(APICode::VEXA_ENERGIE, [] { GameWebService::SendGetVexaEnergie(); }));
+        return ApplyEnergy(Payload<DPuzzleEnergie>(
+            Call(APICode::VEXA_ENERGIE, [] { GameWebService::SendGetVexaEnergie(); })));
+    }
+    DPuzzleEnergie ApplyEnergy(const DPuzzleEnergie& energy) {
         store_->ReplateUserNunberItem(ProductType::PUZZLE, std::string(ShopImgID::PUZZLE_ENERGINE),
                                       energy.puzzle_energie);
         return energy;
