@@ -78,6 +78,13 @@ void NxAnalytics::Init() {
         vx::LogWarning(TAG, "tracking log corrupt (" + parsed.error + "); starting empty");
         return;
     }
+    // A negative count would send events numbered below 1 and lift the limit: the log is damaged.
+    for (const ATrackingLogCount& c : parsed->countTracks) {
+        if (c.count < 0) {
+            vx::LogWarning(TAG, "tracking log holds a negative count; starting empty");
+            return;
+        }
+    }
     s.trackLog = std::move(*parsed);
 }
 

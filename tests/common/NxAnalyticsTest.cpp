@@ -185,7 +185,8 @@ TEST_F(NxAnalyticsTest, SessionHitsOpenAndCloseAVisitUnlessDisabled) {
 
 TEST_F(NxAnalyticsTest, DamagedLogStartsEmptyAndIsReplacedOnSave) {
     const char* damaged[] = {"", "{not json", "[1,2]", R"({"firstTracks":"first_rename"})",
-                             R"({"countTracks":[{"key":"k","count":"3"}]})"};
+                             R"({"countTracks":[{"key":"k","count":"3"}]})",
+                             R"({"firstTracks":["first_rename"],"countTracks":[{"key":"k","count":-4}]})"};
     for (const char* text : damaged) {
         ASSERT_TRUE(folder.Write(NxAnalytics::TRACK_LOG_FILE, text));
         StartRun();
