@@ -32,6 +32,18 @@ std::vector<std::string_view> SplitFields(std::string_view fen) {
     return fields;
 }
 
+// The engine's answer in a status-0 body, or null when the body is none. A success answer that
+// names a blank move is still an answer: the move and hint rules deal with a move they cannot
+// play (the hint shows GAVEOVER and play goes on).
+std::optional<DAIBestMove> ReadAnswer(const std::string& data) {
+    if (auto answer = DAIBestMove::Parse(data)) return answer;
+    auto record = vx::ParseRecord<DAIBestMove>(data);
+    if (!record) return std::nullopt;
+    const auto json = vx::Json::parse(data, nullptr, false);
+    if (!json.is_object() || !json.contains("bestMove") || !json["bestMove"].is_string()) return std::nullopt;
+    return std::move(record.value);
+}
+
 }  // namespace
 
 GamePuzzleManager::GamePuzzleManager(vx::Scheduler& scheduler, GamePlayManager& board, vx::HttpClient& http,
@@ -183,7 +195,7 @@ void GamePuzzleManager::OnAIServiceCallback(const std::string& code, int status,
         return;
     }
     std::optional<DAIBestMove> answer;
-    if (status == AIServiceManager::STATUS_OK) answer = DAIBestMove::Parse(data);
+    if (status == AIServiceManager::STATUS_OK) answer = ReadAnswer(data);
     if (!answer) {
         if (status == AIServiceManager::STATUS_OK)
             vx::LogWarning(TAG, "engine body is not an answer: " + data.substr(0, 200));

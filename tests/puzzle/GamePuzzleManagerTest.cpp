@@ -122,6 +122,70 @@ TEST_F(PuzzleSessionTest, HintCheckmateMeansThePlayerHasNoMoveAndLosesAfterOneSe
     EXPECT_TRUE(host.popups.empty());
 }
 
+TEST_F(PuzzleSessionTest, RefusedConfirmationStillEndsTheGameAfterTwoSeconds) {
+    // The service refuses this position (StatusCode 400): the cached result ends the game.
+    LoadAndStart(REFUSED);
+    session->PuzzleCheckmateEndgame(false);
+    ASSERT_TRUE(Pump([&] { return Answers() == 1; }));
+    EXPECT_EQ(heard.back(), (std::pair<std::string, int>{"aicheckmate", 0}));
+    EXPECT_FALSE(GamePlayManager::isGameRuning);
+    Advance(GamePuzzleManager::LOSS_DELAY - 2 * FRAME);
+    EXPECT_TRUE(host.gameOvers.empty());
+    Advance(3 * FRAME);
+    EXPECT_EQ(host.gameOvers, std::vector<bool>{false});
+    EXPECT_TRUE(host.popups.empty());
+}
+
+TEST_F(PuzzleSessionTest, AnswerWithoutAUsableMove) {
+    StartSession(Settings("/stub/"));
+    LoadAndStart(MATE_IN_3);
+    const char* bodies[] = {
+        R"({"StatusCode":200,"Message":"","bestMove":"g6gx"})",  // off the board
+        R"({"StatusCode":200,"Message":"","bestMove":""})",      // blank
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        SetStubBody(body);
+        // A hint: the GAVEOVER popup with its close button, and play goes on.
+        host.popups.clear();
+        const size_t before = Answers();
+        session->PuzzleHint();
+        ASSERT_TRUE(Pump([&] { return Answers() > before; }));
+        ASSERT_EQ(host.popups.size(), 1u);
+        EXPECT_EQ(host.popups[0].title, "GAVEOVER");
+        EXPECT_EQ(host.popups[0].content, "GAVEOVER");
+        EXPECT_TRUE(host.popups[0].isClose);
+        EXPECT_FALSE(host.popups[0].action);
+        EXPECT_FALSE(session->tableMoves);
+        EXPECT_TRUE(GamePlayManager::isGameRuning);
+        EXPECT_TRUE(session->IsCanHint());
+    }
+
+    // A reply: the board stays, the turn stays with the engine, the position is still recorded.
+    PlayMove("g6", "d6");
+    const std::string afterMove = Fen();
+    ASSERT_TRUE(AwaitReply(Answers()));
+    EXPECT_EQ(Fen(), afterMove);
+    EXPECT_FALSE(GamePlayManager::isMyTurn);
+    ASSERT_EQ(session->allFens.size(), 1u);
+    EXPECT_EQ(session->allFens[0], afterMove);
+    EXPECT_EQ(host.popups.size(), 1u);
+    EXPECT_TRUE(host.gameOvers.empty());
+
+    // A refused reply: "ERROR" with the service's message, answered by closing the screen.
+    SetStubBody(R"({"StatusCode":503,"Message":"engine busy","bestMove":""})");
+    host.popups.clear();
+    LoadAndStart(MATE_IN_3);
+    PlayMove("g6", "d6");
+    ASSERT_TRUE(AwaitReply(Answers()));
+    ASSERT_EQ(host.popups.size(), 1u);
+    EXPECT_EQ(host.popups[0].title, "ERROR");
+    EXPECT_EQ(host.popups[0].content, "engine busy");
+    ASSERT_TRUE(host.popups[0].action);
+    host.popups[0].action();
+    EXPECT_EQ(host.closed, 1);
+}
+
 TEST_F(PuzzleSessionTest, UnconfirmedEndLetsPlayContinueUnchanged) {
     LoadAndStart(MATE_IN_3);
     session->PuzzleCheckmateEndgame(false);  // as if the board had found no move

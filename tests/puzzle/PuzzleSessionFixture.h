@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ protected:
         service.Http().Get("/garbage/analysis/xiangqi/best-move",
                            [](const httplib::Request&, httplib::Response& res) {
                                res.set_content("<html>maintenance</html>", "text/html");
+                           });
+        // A stand-in that answers whatever body the test sets.
+        service.Http().Get("/stub/analysis/xiangqi/best-move",
+                           [this](const httplib::Request&, httplib::Response& res) {
+                               std::lock_guard lock(stubMutex);
+                               res.set_content(stubBody, "application/json");
                            });
         EXPECT_TRUE(service.Start());
         httpService = vx::ServeHttpEachFrame(loop, http);
@@ -170,6 +177,13 @@ protected:
 
     std::string Fen() const { return board.GetFENFromBoard(); }
 
+    void SetStubBody(std::string body) {
+        std::lock_guard lock(stubMutex);
+        stubBody = std::move(body);
+    }
+
+    std::mutex stubMutex;
+    std::string stubBody;
     vxtest::LoopbackServer service;
     vx::VirtualClock clock;
     vx::MainLoop loop{clock};
