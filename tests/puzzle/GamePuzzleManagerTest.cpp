@@ -32,6 +32,12 @@ TEST_F(PuzzleSessionTest, LoadBoardKeepsPlacementAndSideAndWaitsForStart) {
     Tap("d6");
     EXPECT_EQ(Fen(), MATE_IN_1);
 
+    // A new puzzle takes the hint of the old one away.
+    session->PuzzleShowArrow(Cell("b6"), Cell("d6"));
+    ASSERT_TRUE(session->LoadBoard(MATE_IN_1));
+    EXPECT_TRUE(arrows.shown.empty());
+    EXPECT_FALSE(session->tableMoves);
+
     struct Refused {
         std::string fen;
         std::string reason;
@@ -222,9 +228,19 @@ TEST_F(PuzzleSessionTest, UndoAfterTheFirstReplyRestoresTheStart) {
     EXPECT_FALSE(session->IsCanUndo());
     std::string why;
     EXPECT_TRUE(board.IsOk(&why)) << why;
-    // Play goes on from the start: the same hint wins again.
+    // Play goes on from the start; an undo after two pairs goes back to the first reply.
     ASSERT_TRUE(PlayHint());
     EXPECT_EQ(host.moves.back(), 1);
+    ASSERT_TRUE(AwaitReply(Answers()));
+    const std::string afterFirstPair = Fen();
+    ASSERT_TRUE(PlayHint());
+    ASSERT_TRUE(AwaitReply(Answers()));
+    ASSERT_EQ(session->allFens.size(), 2u);
+    session->PuzzleUndo();
+    EXPECT_EQ(Fen(), afterFirstPair);
+    EXPECT_EQ(session->allFens.size(), 1u);
+    EXPECT_EQ(host.moves.back(), 1);
+    EXPECT_TRUE(session->IsCanUndo());
 }
 
 TEST_F(PuzzleSessionTest, HintOfAHorseMoveKeepsBothCellsAndATapPlaysIt) {
