@@ -14,6 +14,10 @@ using Stop = vexaquz::SceneStart::Stop;
 using ::testing::HasSubstr;
 
 struct SceneStartTest : StartupFixture {};
+// Pictures for people to look at: the reference size.
+struct SceneStartLook : StartupFixture {
+    SceneStartLook() : StartupFixture(750, 1334) {}
+};
 
 TEST_F(SceneStartTest, TheCatalogueArrivesAndTheMainSceneLoads) {
     const std::string doc = Doc({.linkApi = "http://backend.example/api/", .isAds = false});
@@ -136,7 +140,7 @@ TEST_F(SceneStartTest, UpdatePopupWhenThePublishedVersionIsNewer) {
     EXPECT_FALSE(InMainScene());
     PressOk();
     EXPECT_THAT(browser.opened, ::testing::ElementsAre("https://store.example/vexaquz"));
-    app.StepSeconds(1);
+    app.StepSeconds(0.6);
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(Popup()->content, stops[0].text);
     EXPECT_FALSE(InMainScene());
@@ -154,7 +158,7 @@ TEST_F(SceneStartTest, MaintenanceShowsTheTextVerbatimAndOpensTheFanPage) {
     PressOk();
     // The fan page of the game configuration the same document brought.
     EXPECT_THAT(browser.opened, ::testing::ElementsAre("https://fan.example/page"));
-    app.StepSeconds(1);
+    app.StepSeconds(0.6);
     EXPECT_NE(Popup(), nullptr);
     EXPECT_FALSE(InMainScene());
 }
@@ -235,7 +239,7 @@ TEST_F(SceneStartTest, AFailedChineseFontOffersReloadEvenFromTheMainScene) {
     ASSERT_TRUE(StepUntil([&] { return InMainScene() && !host.fonts.empty(); }));
 }
 
-TEST_F(SceneStartTest, SplashShowsVersionProgressAndDownloadStatus) {
+TEST_F(SceneStartLook, SplashShowsVersionProgressAndDownloadStatus) {
     storage.PutBundle("assetgame",
                       shelltest::MakeBundle("assetgame", "AssetManager", "AssetManager", 2 << 20),
                       /*slow=*/true);
@@ -255,12 +259,12 @@ TEST_F(SceneStartTest, SplashShowsVersionProgressAndDownloadStatus) {
     ASSERT_TRUE(StepUntil([&] { return InMainScene(); }));
 }
 
-TEST_F(SceneStartTest, UpdatePopupScreenshot) {
+TEST_F(SceneStartLook, UpdatePopupScreenshot) {
     gameConfig.androidVersion = "1.2.3";
     storage.SetVersion(Doc({.version = "1.2.10"}));
     Start();
     ASSERT_TRUE(StepUntil([&] { return !stops.empty(); }));
-    app.StepSeconds(1);
+    app.StepSeconds(0.6);
     app.SavePng(vx::HeadlessApp::OutputPath("start_scene_update_popup.png"));
     vx::Image frame = app.Capture();
     // The popup's red OK button sits over the card's lower half.

@@ -181,7 +181,8 @@ class StartupFixture : public ::testing::Test {
 protected:
     static constexpr const char* UNREACHABLE = "http://127.0.0.1:1/version.json";
 
-    StartupFixture() {
+    // Half the reference size keeps frames cheap (under sanitizers too); screenshots use the full size.
+    explicit StartupFixture(int width = 375, int height = 667) : app(width, height) {
         data.Ensure();
         localization =
             NxSdk::NxLocalization::LoadFromFolder(std::filesystem::path(VX_SOURCE_DATA_DIR) / "lang");
@@ -256,7 +257,7 @@ protected:
     }
     // Lets the popup finish opening, then taps its OK button.
     void PressOk() {
-        app.StepSeconds(1);
+        app.StepSeconds(0.6);
         NxSdk::LPopup* popup = Popup();
         ASSERT_NE(popup, nullptr);
         app.TapNode(popup->BtOk());
@@ -265,8 +266,8 @@ protected:
     static constexpr const char* API_LIST_DOMAIN = "http://api-list.example/api/";
 
     vxtest::TempDir dir;
-    Storage storage;  // outlives the client, which closes its connections first
-    vx::HeadlessApp app;
+    Storage storage;      // outlives the client, which closes its connections first
+    vx::HeadlessApp app;  // sized by the constructor
     vx::DataFolder data{dir / "data"};
     vx::Preferences prefs{data};
     vx::HttpClient http;
