@@ -41,6 +41,31 @@ TEST(PuzzleRecordsTest, DailyAnswerMapsEveryKeyAndWritesInDeclarationOrder) {
     EXPECT_EQ(vx::WriteRecord(*again), vx::WriteRecord(*daily));
 }
 
+// The backend's keys, letter for letter (totat_time and sothe included), in declaration order.
+TEST(PuzzleRecordsTest, EveryRecordWritesTheBackendsKeys) {
+    const std::pair<std::string, std::string> written[] = {
+        {vx::WriteRecord(DPuzzleItem{}), R"({"id":"","title":"","fen":""})"},
+        {vx::WriteRecord(DPuzzleDetail{}), R"({"data":{"id":"","title":"","fen":""},"current_item":""})"},
+        {vx::WriteRecord(DPuzzleEnergie{}),
+         R"({"number_add":0,"puzzle_energie":0,"time_config":0,"time_server":"","next_time":""})"},
+        {vx::WriteRecord(DPuzzleUseItem{}), R"({"current_item":""})"},
+        {vx::WriteRecord(DPuzzleDone{}), R"({"id":"","list_item":"","exp":0,"money":"","moneyAdd":""})"},
+        {vx::WriteRecord(DPuzzleRank{}),
+         R"({"list_rank":[],"user_rank":{"sothe":0,"total_time":0,"stt":0}})"},
+        {vx::WriteRecord(DPuzzleRankItem{}),
+         R"({"userid":"","the":"","totat_time":"","display_name":"","avatar":"","border":"","elo":"",)"
+         R"("elo_up":"","gold_money":"","user_vip":""})"},
+        {vx::WriteRecord(DPuzzleDoneList{}), R"({"data":[],"total_page":0})"},
+        {vx::WriteRecord(DPuzzleDoneItem{}),
+         R"({"id":"","userid":"","id_data":"","numberMoves":"","time_play":"","datetime":"",)"
+         R"("display_name":"","avatar":"","border":"","user_vip":""})"},
+        {vx::WriteRecord(DPuzzleRankThe{}),
+         R"({"top_time":[],"top_movers":[],"user_time":0,"user_movers":0})"},
+    };
+    for (const auto& [actual, expected] : written)
+        EXPECT_EQ(actual, expected);
+}
+
 TEST(PuzzleRecordsTest, WrongTypesFailTheParseAndNullKeepsDefaults) {
     EXPECT_FALSE(vx::ParseRecord<DPuzzleDaily>(R"({"current_done":3})"));  // integer text, not a number
     EXPECT_FALSE(vx::ParseRecord<DPuzzleDaily>(R"({"freeHint":"2"})"));
