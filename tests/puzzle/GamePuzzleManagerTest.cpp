@@ -351,6 +351,26 @@ TEST_F(PuzzleSessionTest, ClosingTheScreenDropsTheDelayedGameOver) {
     EXPECT_TRUE(host.gameOvers.empty());
 }
 
+TEST_F(PuzzleSessionTest, AWiredClientOutlivesTheSessionThatListenedToIt) {
+    AIServiceManager shared(http, Settings());
+    int sharedHeard = 0;
+    auto sharedListening =
+        shared.AddListener([&](const std::string&, int, const std::string&) { ++sharedHeard; });
+    listening.Disconnect();
+    session = std::make_unique<GamePuzzleManager>(loop.GetScheduler(), board, http, Settings());
+    session->SetAIServiceManager(&shared);
+    session->SetPopup(&host);
+    session->SetArrowPool(&arrows);
+    session->Start();
+    EXPECT_EQ(session->AIService(), &shared);  // no client of its own
+    LoadAndStart(HORSE_HINT);
+    session->PuzzleHint();
+    session.reset();  // the answer comes to the client alone
+    ASSERT_TRUE(Pump([&] { return sharedHeard == 1; }));
+    EXPECT_TRUE(arrows.shown.empty());
+    EXPECT_TRUE(host.popups.empty());
+}
+
 TEST_F(PuzzleSessionTest, ReplayWhileTheEngineThinksDropsItsReply) {
     LoadAndStart(MATE_IN_3);
     ASSERT_TRUE(PlayHint());
