@@ -124,7 +124,7 @@ void GamePuzzleManager::PuzzleMoveChess(TableItem& itemFrom, TableItem& itemTo) 
     GiveBackArrows();
     ForgetQuery(SUGGET);
     ShowMove(static_cast<int>(allFens.size()) + 1);
-    if (GamePlayManager::isGameRuning) scheduler_.After(playLife_, MOVE_DELAY, [this] { GetAIPuzzleMove(); });
+    if (GamePlayManager::isGameRuning) After(MOVE_DELAY, [this] { GetAIPuzzleMove(); });
 }
 
 void GamePuzzleManager::PuzzleCheckmateEndgame(bool isWin) {
@@ -273,7 +273,17 @@ void GamePuzzleManager::OpenErrorPopup(const std::string& content) {
 }
 
 void GamePuzzleManager::GameOverAfter(double seconds, bool isWin) {
-    scheduler_.After(playLife_, seconds, [this, isWin] { board_.GameOver(isWin, false); });
+    After(seconds, [this, isWin] { board_.GameOver(isWin, false); });
+}
+
+void GamePuzzleManager::After(double seconds, std::function<void()> action) {
+    // A disabled session (its screen closed) starts no timed work: an answer arriving after the
+    // close must not end a game nobody sees.
+    if (!enabled_) {
+        vx::LogInfo(TAG, "session disabled: timed action dropped");
+        return;
+    }
+    scheduler_.After(playLife_, seconds, std::move(action));
 }
 
 void GamePuzzleManager::GetAIPuzzleMove() {

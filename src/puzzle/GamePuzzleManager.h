@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,8 @@ private:
     // The "ERROR" popup whose answer closes the puzzle screen.
     void OpenErrorPopup(const std::string& content);
     void GameOverAfter(double seconds, bool isWin);
+    // Timed play owned by the position; nothing starts while the session is disabled.
+    void After(double seconds, std::function<void()> action);
     void GiveBackArrows();
     void ShowMove(int num);
 

@@ -337,6 +337,16 @@ TEST_F(PuzzleSessionTest, ClosingTheScreenDropsTheDelayedGameOver) {
     Advance(3);
     EXPECT_TRUE(host.gameOvers.empty());
 
+    // Closed while the engine thinks: its "checkmate" arrives later and starts nothing.
+    StartSession(Settings());
+    LoadAndStart(MATE_IN_1);
+    PlayMove("b6", "d6");
+    Advance(GamePuzzleManager::MOVE_DELAY);
+    session->SetEnabled(false);
+    ASSERT_TRUE(Pump([&] { return Answers() == 2; }));
+    Advance(3);
+    EXPECT_TRUE(host.gameOvers.empty());
+
     // Destroyed in the second before the game-over: nothing runs, the board forgets it.
     StartSession(Settings());
     LoadAndStart(MATE_IN_1);
