@@ -114,6 +114,21 @@ TEST_F(PuzzleSessionTest, MatedPlayerLosesTwoSecondsAfterTheEngineConfirms) {
     EXPECT_EQ(host.gameOvers, std::vector<bool>{false});
 }
 
+TEST_F(PuzzleSessionTest, UndoInTheSecondsBeforeAConfirmedLossTakesTheLossBack) {
+    LoadAndStart(BLACK_MATES);
+    PlayMove("i6", "i7");
+    ASSERT_TRUE(AwaitReply(0));
+    ASSERT_TRUE(Pump([&] { return Answers() == 2; }));  // confirmed
+    Advance(GamePuzzleManager::LOSS_DELAY / 2);
+    ASSERT_TRUE(session->IsCanUndo());
+    session->PuzzleUndo();
+    Advance(2 * GamePuzzleManager::LOSS_DELAY);
+    EXPECT_TRUE(host.gameOvers.empty());
+    EXPECT_EQ(Fen(), BLACK_MATES);
+    EXPECT_TRUE(GamePlayManager::isGameRuning);
+    EXPECT_TRUE(GamePlayManager::isMyTurn);
+}
+
 TEST_F(PuzzleSessionTest, HintCheckmateMeansThePlayerHasNoMoveAndLosesAfterOneSecond) {
     // Red to move and stalemated by the rook on e1 (the board has not started, so it has not
     // looked yet).
