@@ -2,8 +2,10 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "app/AccountApi.h"
 #include "app/AccountStore.h"
@@ -136,7 +138,11 @@ bool ServerApp::Start() {
     if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
     RegisterRouteGroups();
     thread_ = std::thread([this] { http_.listen_after_bind(); });
-    return true;
+    // Return only once the accept loop runs: a stop() before that is lost and Stop() would then
+    // wait for ever; it also makes the "listening on" line true when it is printed.
+    for (int i = 0; i < 5000 && !http_.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return http_.is_running();
 }
 
 void ServerApp::RegisterRouteGroups() {

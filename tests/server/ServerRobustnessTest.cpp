@@ -86,6 +86,16 @@ TEST_F(ServerRobustnessTest, RestartKeepsAccountsGoldBagSolvesAndTokens) {
     EXPECT_EQ(app_->Db().SchemaVersion(), Database::LatestSchemaVersion());
 }
 
+TEST_F(ServerRobustnessTest, StopRightAfterStartReturns) {
+    // A stop that reached the server before its accept loop ran used to be lost, and the join
+    // then waited for ever (a signal arriving during start-up).
+    for (int i = 0; i < 5; ++i) {
+        ServerApp app(MakeConfig(), [this] { return now_.load(); });
+        ASSERT_TRUE(app.Start());
+        app.Stop();
+    }
+}
+
 TEST_F(ServerRobustnessTest, MalformedInputNeverCrashesNorChangesTheBalance) {
     const std::string t = Guest("dev-fuzz");
     const int64_t before = GoldOf(t);
