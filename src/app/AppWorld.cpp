@@ -6,6 +6,7 @@
 
 #include "assets/AssetManager.h"
 #include "assets/AssetStaticManager.h"
+#include "assets/LLanguage.h"
 #include "assets/NxAssetBundleController.h"
 #include "assets/NxAssetKitAdapters.h"
 #include "assets/NxAudioController.h"
@@ -15,6 +16,8 @@
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
 #include "backend/NxWebServiceController.h"
+#include "board/view/BuiltinChessStyles.h"
+#include "board/view/ChessStyleAssets.h"
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
@@ -31,10 +34,17 @@
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
 #include "ui_kit/NxLayerController.h"
+#include "ui_kit/NxLayerRegistry.h"
 #include "ui_kit/NxNotifyController.h"
 #include "ui_kit/NxUiContext.h"
 
 namespace vexaquz {
+
+namespace {
+// The built-in pieces' glyph face (fonts-noto-cjk; index 3 is Traditional Chinese).
+constexpr const char* GLYPH_FONT_FILE = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
+constexpr int GLYPH_FONT_FACE = 3;
+}  // namespace
 
 // The desktop stand-ins of the phone's services, with the SDK-style ones polled each frame.
 struct AppWorld::Platform {
@@ -150,6 +160,21 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         NxSdk::NxAssetBundleController::Deps{*http_, loop.GetScheduler(), *prefs_, *data_,
                                              &runtime.GetRenderer(), presenter_.get()},
         gameConfig_->androidVersion);
+    // Board styles and glyph sets in bundles become the board's records; the built-in styles
+    // (glyphs in a bold serif Traditional Chinese face when installed) are the default.
+    RegisterChessStyleAssets(bundles_->Types());
+    if (std::error_code ec; std::filesystem::exists(GLYPH_FONT_FILE, ec)) {
+        for (bool bold : {false, true})
+            runtime.Fonts().RegisterFont(BuiltinChessStyles::GLYPH_FONT, GLYPH_FONT_FILE, GLYPH_FONT_FACE,
+                                         bold);
+    }
+    runtime.Fonts().SetFallbacks(BuiltinChessStyles::GLYPH_FONT, {"cjk"});
+    builtInStyles_ = std::make_unique<BuiltinChessStyles>(&runtime.GetRenderer(), &runtime.Text());
+    // The language screen lives in a library: naming it here links it (and its registration) in.
+    const std::string languageLayer = std::string("UI/Layers/") + NxSdk::LLanguage::KEY;
+    if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
+        NxSdk::NxLayerRegistry::BuiltIn().Add(
+            languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
@@ -217,12 +242,17 @@ void AppWorld::GotoLogin() {
 bool AppWorld::CreateAssetCatalogue(const NxSdk::NxAssetObjectPtr& object) {
     if (catalogue_) return true;
     if (!object || object->Released()) return false;
-    // TODO(board styles): the built-in "Chess/default1" and "Background/default1" loader.
-    catalogue_ = std::make_unique<NxSdk::AssetManager>(
-        NxSdk::AssetManager::Deps{*bundles_, *http_, runtime_.GetRenderer(), {}});
+    catalogue_ = std::make_unique<NxSdk::AssetManager>(NxSdk::AssetManager::Deps{
+        *bundles_, *http_, runtime_.GetRenderer(), BuiltinStyleLoader(*builtInStyles_)});
     catalogue_->LoadCatalogue(*object);
+    boardStyles_ = std::make_unique<AssetChessStyleCatalog>(*catalogue_, builtInStyles_.get());
     if (pendingFont_) catalogue_->SetAssetFont(std::move(pendingFont_));
     return true;
+}
+
+ChessStyleCatalog& AppWorld::BoardStyles() const {
+    if (boardStyles_) return *boardStyles_;
+    return *builtInStyles_;
 }
 
 void AppWorld::SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) {

@@ -42,6 +42,9 @@ class NxWebServiceController;
 
 namespace vexaquz {
 
+class AssetChessStyleCatalog;
+class BuiltinChessStyles;
+class ChessStyleCatalog;
 class DatabaseManager;
 
 // Every object of the game that outlives a scene, created in a known order over a running
@@ -88,6 +91,9 @@ public:
     ShellServices& Shell() const { return *shell_; }
     // The asset catalogue, once start-up made it.
     NxSdk::AssetManager* Catalogue() const { return catalogue_.get(); }
+    // Where boards take their styles: the asset catalogue once start-up made it (the built-in
+    // default first, then the bundle's style), the built-in styles before.
+    ChessStyleCatalog& BoardStyles() const;
     NxSdk::NxAudioController& Audio() const { return *audio_; }
     const std::string& AdsDomain() const { return adsDomain_; }
     const AIServiceSettings& AnalysisSettings() const { return analysis_; }
@@ -131,8 +137,10 @@ private:
     vx::Connection soundOn_, musicOn_;  // the player's settings reach the audio
     std::unique_ptr<NxSdk::NxAssetBundleController> bundles_;
     std::unique_ptr<NxSdk::AssetStaticManager> statics_;
-    std::unique_ptr<NxSdk::AssetManager> catalogue_;  // made by start-up, kept to the end
-    std::shared_ptr<NxSdk::AssetFont> pendingFont_;   // a font set that came before the catalogue
+    std::unique_ptr<BuiltinChessStyles> builtInStyles_;    // the catalogue's default styles
+    std::unique_ptr<NxSdk::AssetManager> catalogue_;       // made by start-up, kept to the end
+    std::unique_ptr<AssetChessStyleCatalog> boardStyles_;  // over the catalogue
+    std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go

@@ -22,6 +22,7 @@
 #include "assets/NxAssetBundleController.h"
 #include "backend/DatabaseManager.h"
 #include "backend/NxWebServiceController.h"
+#include "board/view/ChessStyle.h"
 #include "platform/HeadlessApp.h"
 #include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
@@ -30,6 +31,7 @@
 #include "shell/SceneMainGame.h"
 #include "shell/SceneStart.h"
 #include "support/TempDir.h"
+#include "ui_kit/NxLayerRegistry.h"
 
 namespace {
 
@@ -142,6 +144,17 @@ TEST_F(StartupIntegrationTest, TheGameReachesTheMainSceneAndAgainWithTheServerDo
         EXPECT_NE(dynamic_cast<vexaquz::SceneMainGame*>(&app.GetStage().Scene()), nullptr);
         EXPECT_EQ(NxSdk::WebService::NxWebServiceController::Instance(), &world.Web());
         EXPECT_EQ(vexaquz::DatabaseManager::Instance(), &world.Store());
+        // Board styles: bundle objects become the board's records, the built-in one is the default.
+        EXPECT_TRUE(world.Bundles().Types().Has("ChessResource"));
+        EXPECT_TRUE(world.Bundles().Types().Has("ChessTextResource"));
+        EXPECT_TRUE(world.Bundles().Types().Has("BackgroundResource"));
+        std::shared_ptr<const vexaquz::ChessResource> style;
+        world.BoardStyles().LoadChessResource("Chess/default1", [&](auto s) { style = std::move(s); });
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->name, "Chess/default1");
+        EXPECT_TRUE(style->sprTable);
+        EXPECT_TRUE(world.BoardStyles().GetChessTextName(style->chessTextName));
+        EXPECT_TRUE(NxSdk::NxLayerRegistry::BuiltIn().Contains("UI/Layers/LLanguage"));
     }
 
     // Next launch with the storage down: the cached document and the cached bundle carry it.
