@@ -181,76 +181,73 @@ std::optional<int> LinkFlag(const ApiCall& call) {
 
 }  // namespace
 
+// The two password logins a player can link, each with its column in `users`. The statements are
+// literals (the connection caches them by address); nothing of a request goes into them.
+struct AccountApi::LoginLink {
+    Kind kind;
+    const char* name;  // in the messages
+    const char* rateKey;
+    bool needsEmailAndCaptcha;
+    const char* selectSql;
+    const char* setSql;
+    const char* clearSql;
+};
+
+const AccountApi::LoginLink AccountApi::BRAND_LINK{Kind::BRAND,
+                                                   "brand",
+                                                   "brand:",
+                                                   false,
+                                                   "SELECT brand_id FROM users WHERE id=?",
+                                                   "UPDATE users SET brand_id=? WHERE id=?",
+                                                   "UPDATE users SET brand_id=NULL WHERE id=?"};
+const AccountApi::LoginLink AccountApi::QUZ_LINK{Kind::QUZ,
+                                                 "Quz",
+                                                 "quz:",
+                                                 true,
+                                                 "SELECT quz_id FROM users WHERE id=?",
+                                                 "UPDATE users SET quz_id=? WHERE id=?",
+                                                 "UPDATE users SET quz_id=NULL WHERE id=?"};
+
 Reply AccountApi::LinkBrand(const ApiCall& call) {
-    const auto flag = LinkFlag(call);
-    if (!flag) return Reply::Fail("Unknown link action.");
-    const std::string username = call.Text("username"), password = call.Text("password");
-    auto c = ctx_.db.Acquire();
-    auto& st = c->Query("SELECT brand_id FROM users WHERE id=?", call.UserId());
-    const int64_t current = st.Next() && !st.IsNull(0) ? st.Int(0) : 0;
-    st.Bind();
-    if (*flag == 1 && call.Has("r_password")) {  // create the login and link it
-        if (current != 0) return Reply::Fail("A brand account is already linked.");
-        if (auto e = AccountStore::CheckUsername(username); !e.empty()) return Reply::Fail(e);
-        if (auto e = AccountStore::CheckPassword(password); !e.empty()) return Reply::Fail(e);
-        if (call.Text("r_password") != password) return Reply::Fail("The two passwords differ.");
-        Transaction tx(*c);
-        const int64_t login = ctx_.accounts.Create(*c, Kind::BRAND, username, password, "", call.Now());
-        if (login == 0) return Reply::Fail("This user name is taken.");
-        c->Query("UPDATE users SET brand_id=? WHERE id=?", login, call.UserId()).Run();
-        tx.Commit();
-        return Reply::OkText("");
-    }
-    const std::string key = "brand:" + Lower(username);
-    if (Throttled(ctx_, call, key)) return Reply::Fail(kTooMany);
-    const int64_t login = ctx_.accounts.Verify(*c, Kind::BRAND, username, password);
-    if (login == 0) {
-        Failed(ctx_, call, key);
-        return Reply::Fail(kWrongLogin);
-    }
-    Transaction tx(*c);
-    if (*flag == 1) {
-        if (current == login) return Reply::OkText("");
-        if (current != 0) return Reply::Fail("A brand account is already linked.");
-        if (ctx_.accounts.LinkedUser(*c, Kind::BRAND, login) != 0)
-            return Reply::Fail("This brand account belongs to another player.");
-        c->Query("UPDATE users SET brand_id=? WHERE id=?", login, call.UserId()).Run();
-    } else {
-        if (current != login) return Reply::Fail("This brand account is not linked to you.");
-        if (ctx_.accounts.SignInKinds(*c, call.UserId()) <= 1) return Reply::Fail(kLastWayIn);
-        c->Query("UPDATE users SET brand_id=NULL WHERE id=?", call.UserId()).Run();
-    }
-    tx.Commit();
-    return Reply::OkText("");
+    return LinkLogin(call, BRAND_LINK);
 }
 
 Reply AccountApi::LinkQuz(const ApiCall& call) {
+    return LinkLogin(call, QUZ_LINK);
+}
+
+// type 1 links (creating the login first when `r_password` is given), -1 unlinks.
+Reply AccountApi::LinkLogin(const ApiCall& call, const LoginLink& link) {
     const auto flag = LinkFlag(call);
     if (!flag) return Reply::Fail("Unknown link action.");
     const std::string username = call.Text("username"), password = call.Text("password");
+    const std::string name = link.name;
     auto c = ctx_.db.Acquire();
-    auto& st = c->Query("SELECT quz_id FROM users WHERE id=?", call.UserId());
+    auto& st = c->Query(link.selectSql, call.UserId());
     const int64_t current = st.Next() && !st.IsNull(0) ? st.Int(0) : 0;
     st.Bind();
-    if (*flag == 1 && call.Has("r_password")) {
-        if (current != 0) return Reply::Fail("A Quz account is already linked.");
-        const std::string email = call.Text("email");
+    const std::string alreadyLinked = "A " + name + " account is already linked.";
+    if (*flag == 1 && call.Has("r_password")) {  // create the login and link it
+        if (current != 0) return Reply::Fail(alreadyLinked);
+        const std::string email = link.needsEmailAndCaptcha ? call.Text("email") : "";
         if (auto e = AccountStore::CheckUsername(username); !e.empty()) return Reply::Fail(e);
         if (auto e = AccountStore::CheckPassword(password); !e.empty()) return Reply::Fail(e);
         if (call.Text("r_password") != password) return Reply::Fail("The two passwords differ.");
-        if (auto e = AccountStore::CheckEmail(email); !e.empty()) return Reply::Fail(e);
-        if (!ctx_.captchas.Consume(call.Text("captcha_id"), call.Text("captcha_value"), call.Now()))
-            return Reply::Fail("The verification code is wrong or has expired.");
+        if (link.needsEmailAndCaptcha) {
+            if (auto e = AccountStore::CheckEmail(email); !e.empty()) return Reply::Fail(e);
+            if (!ctx_.captchas.Consume(call.Text("captcha_id"), call.Text("captcha_value"), call.Now()))
+                return Reply::Fail("The verification code is wrong or has expired.");
+        }
         Transaction tx(*c);
-        const int64_t login = ctx_.accounts.Create(*c, Kind::QUZ, username, password, email, call.Now());
+        const int64_t login = ctx_.accounts.Create(*c, link.kind, username, password, email, call.Now());
         if (login == 0) return Reply::Fail("This user name is taken.");
-        c->Query("UPDATE users SET quz_id=? WHERE id=?", login, call.UserId()).Run();
+        c->Query(link.setSql, login, call.UserId()).Run();
         tx.Commit();
         return Reply::OkText("");
     }
-    const std::string key = "quz:" + Lower(username);
+    const std::string key = link.rateKey + Lower(username);
     if (Throttled(ctx_, call, key)) return Reply::Fail(kTooMany);
-    const int64_t login = ctx_.accounts.Verify(*c, Kind::QUZ, username, password);
+    const int64_t login = ctx_.accounts.Verify(*c, link.kind, username, password);
     if (login == 0) {
         Failed(ctx_, call, key);
         return Reply::Fail(kWrongLogin);
@@ -258,14 +255,14 @@ Reply AccountApi::LinkQuz(const ApiCall& call) {
     Transaction tx(*c);
     if (*flag == 1) {
         if (current == login) return Reply::OkText("");
-        if (current != 0) return Reply::Fail("A Quz account is already linked.");
-        if (ctx_.accounts.LinkedUser(*c, Kind::QUZ, login) != 0)
-            return Reply::Fail("This Quz account belongs to another player.");
-        c->Query("UPDATE users SET quz_id=? WHERE id=?", login, call.UserId()).Run();
+        if (current != 0) return Reply::Fail(alreadyLinked);
+        if (ctx_.accounts.LinkedUser(*c, link.kind, login) != 0)
+            return Reply::Fail("This " + name + " account belongs to another player.");
+        c->Query(link.setSql, login, call.UserId()).Run();
     } else {
-        if (current != login) return Reply::Fail("This Quz account is not linked to you.");
+        if (current != login) return Reply::Fail("This " + name + " account is not linked to you.");
         if (ctx_.accounts.SignInKinds(*c, call.UserId()) <= 1) return Reply::Fail(kLastWayIn);
-        c->Query("UPDATE users SET quz_id=NULL WHERE id=?", call.UserId()).Run();
+        c->Query(link.clearSql, call.UserId()).Run();
     }
     tx.Commit();
     return Reply::OkText("");

@@ -25,6 +25,10 @@ private:
     Reply UpdateInfo(const ApiCall& call);
     Reply LinkBrand(const ApiCall& call);
     Reply LinkQuz(const ApiCall& call);
+    struct LoginLink;
+    static const LoginLink BRAND_LINK;
+    static const LoginLink QUZ_LINK;
+    Reply LinkLogin(const ApiCall& call, const LoginLink& link);
     Reply LinkSocial(const ApiCall& call);
     Reply LinkGuest(const ApiCall& call);
     // The social network's id of an access token; empty with *error set when it cannot be had.
