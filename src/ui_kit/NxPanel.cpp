@@ -42,17 +42,23 @@ void NxPanelPainter::Paint(vx::DrawContext& ctx, const vx::Affine& world, const 
             exactBody_ = NxSkin::Exact(ctx.renderer, style_, pw, ph, scale, false);
             exactShadow_ =
                 style_.shadowBlur > 0 ? NxSkin::Exact(ctx.renderer, style_, pw, ph, scale, true) : nullptr;
+            exactInset_ = NxSkin::OpaqueInset(style_, pw, ph, scale);
         }
+        vx::Rect body{local.x, local.y, float(pw) / scale, float(ph) / scale};
         if (exactShadow_) {
             vx::Color sc = vx::Color::White();
             sc.a = c.a;
             float m = float(NxSkin::ShadowMargin(style_, scale)) / scale;
             vx::Rect r{local.x - m + style_.shadowOffset.x, local.y - m + style_.shadowOffset.y,
                        float(exactShadow_->Width()) / scale, float(exactShadow_->Height()) / scale};
-            ctx.renderer.DrawTexture(*exactShadow_, {}, world, r, sc);
+            // Under a fully opaque body most of the shadow never shows: only its rim is drawn.
+            if (c.a == 255 && exactInset_ >= 0)
+                NxSkin::DrawShadowAround(ctx.renderer, *exactShadow_, world, r, body, pw, ph, exactInset_,
+                                         sc);
+            else
+                ctx.renderer.DrawTexture(*exactShadow_, {}, world, r, sc);
         }
-        vx::Rect r{local.x, local.y, float(pw) / scale, float(ph) / scale};
-        ctx.renderer.DrawTexture(*exactBody_, {}, world, r, c);
+        ctx.renderer.DrawTexture(*exactBody_, {}, world, body, c);
         return;
     }
     // A shape too short for straight sides takes the picture whose gradient spans it all.

@@ -32,6 +32,7 @@ private:
     static constexpr int MAX_EXACT = 1600;  // pixels per side; larger panels stay nine-slice
     mutable std::shared_ptr<vx::Texture> exactBody_;
     mutable std::shared_ptr<vx::Texture> exactShadow_;
+    mutable int exactInset_ = -1;  // NxSkin::OpaqueInset of the exact body
     mutable int lastWidth_ = -1;
     mutable int lastHeight_ = -1;
     mutable int steadyDraws_ = 0;

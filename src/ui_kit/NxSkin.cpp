@@ -195,6 +195,63 @@ std::shared_ptr<vx::Texture> NxSkin::Exact(vx::Renderer& renderer, const NxPanel
     return tex;
 }
 
+int NxSkin::OpaqueInset(const NxPanelStyle& style, int width, int height, float texelsPerUnit) {
+    bool opaque = style.fillTop.a == 255 && style.fillBottom.a == 255 &&
+                  (style.border <= 0 || style.borderColor.a == 255);
+    if (!opaque || width < 3 || height < 3) return -1;
+    // Outside the corners a texel is fully covered up to the outermost row and column; one texel
+    // of margin on every side keeps clear of the anti-aliased edge.
+    float radius = std::min(std::max(0.0f, style.radius) * texelsPerUnit, std::min(width, height) / 2.0f);
+    return int(std::ceil(radius)) + 1;
+}
+
+void NxSkin::DrawShadowAround(vx::Renderer& renderer, const vx::Texture& shadow, const vx::Affine& world,
+                              const vx::Rect& shadowLocal, const vx::Rect& bodyLocal, int bodyWidth,
+                              int bodyHeight, int inset, vx::Color tint) {
+    // Frame pixels, placed the way the renderer places a one-to-one copy.
+    auto px = [&](float x) { return int(std::lround(world.a * x + world.tx)); };
+    auto py = [&](float y) { return int(std::lround(world.d * y + world.ty)); };
+    const int sx = px(shadowLocal.x), sy = py(shadowLocal.y);
+    const int sw = shadow.Width(), sh = shadow.Height();
+    const int bx = px(bodyLocal.x), by = py(bodyLocal.y);
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    const Box holes[2] = {{bx + 1, by + inset, bx + bodyWidth - 1, by + bodyHeight - inset},
+                          {bx + inset, by + 1, bx + bodyWidth - inset, by + bodyHeight - 1}};
+    auto piece = [&](int x0, int y0, int x1, int y1) {
+        x0 = std::max(x0, sx), x1 = std::min(x1, sx + sw);
+        if (x1 <= x0 || y1 <= y0) return;
+        vx::Rect src{float(x0 - sx), float(y0 - sy), float(x1 - x0), float(y1 - y0)};
+        vx::Rect dst{(float(x0) - world.tx) / world.a, (float(y0) - world.ty) / world.d, src.w / world.a,
+                     src.h / world.d};
+        renderer.DrawTexture(shadow, src, world, dst, tint);
+    };
+    // Bands between the holes' top and bottom edges; in each, what the holes leave of the row.
+    std::vector<int> ys{sy, sy + sh};
+    for (const Box& h : holes)
+        for (int y : {h.y0, h.y1})
+            if (y > sy && y < sy + sh) ys.push_back(y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        int y0 = ys[i], y1 = ys[i + 1];
+        // The holes nest across x (the cross's wide bar holds the tall one): the widest covering
+        // this band is the gap.
+        int gap0 = 0, gap1 = 0;
+        for (const Box& h : holes) {
+            if (h.x1 <= h.x0 || h.y0 > y0 || h.y1 < y1) continue;
+            if (h.x1 - h.x0 > gap1 - gap0) gap0 = h.x0, gap1 = h.x1;
+        }
+        if (gap1 <= gap0) {
+            piece(sx, y0, sx + sw, y1);
+        } else {
+            piece(sx, y0, gap0, y1);
+            piece(gap1, y0, sx + sw, y1);
+        }
+    }
+}
+
 NxSkin::Slices NxSkin::Panel(vx::Renderer& renderer, const NxPanelStyle& style, bool wholeHeight) {
     return Cached(renderer, style, wholeHeight ? 1 : 0);
 }

@@ -41,6 +41,16 @@ public:
     static vx::Image ExactPanelImage(const NxPanelStyle& style, int width, int height, float texelsPerUnit);
     static vx::Image ExactShadowImage(const NxPanelStyle& style, int width, int height, float texelsPerUnit);
     static int ShadowMargin(const NxPanelStyle& style, float texelsPerUnit);
+    // For an exact panel picture of width x height texels: an inset i such that every texel of
+    // [1, width - 1) x [i, height - i) and of [i, width - i) x [1, height - 1) is opaque, or -1
+    // when the style is not opaque there (see-through fill or border).
+    static int OpaqueInset(const NxPanelStyle& style, int width, int height, float texelsPerUnit);
+    // Draws an exact shadow picture at `shadowLocal` (one texel per pixel) except where the
+    // opaque cross of an exact body picture of bodyWidth x bodyHeight texels at `bodyLocal`
+    // covers it (OpaqueInset `inset`): the body draws over those pixels anyway.
+    static void DrawShadowAround(vx::Renderer& renderer, const vx::Texture& shadow, const vx::Affine& world,
+                                 const vx::Rect& shadowLocal, const vx::Rect& bodyLocal, int bodyWidth,
+                                 int bodyHeight, int inset, vx::Color tint);
 
     // Draws a nine-slice over `local`, the corners `cornerUnits` wide (shrunk to fit small
     // rectangles). On an axis-aligned transform the slice edges land on whole pixels, so no seam
