@@ -265,7 +265,16 @@ RenderedText SdlTextEngine::Render(const FontStyle& style, std::string_view utf8
             width += s->w;
             pieces.push_back({s, a});
         }
-        if (!pieces.empty()) {
+        if (pieces.size() == 1 && pieces[0].surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            // One font for the whole run (the usual case): its surface is the picture as it is,
+            // without the composing surface (making that costs more than rendering the glyphs).
+            const SDL_Surface* s = pieces[0].surface;
+            Image img(std::max(1, s->w), std::max(1, s->h));
+            for (int y = 0; y < s->h; ++y)
+                std::memcpy(img.Data() + size_t(y) * img.Width(),
+                            static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch, size_t(s->w) * 4);
+            out = {renderer_.CreateTexture(img), float(width), float(ascent)};
+        } else if (!pieces.empty()) {
             SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(
                 0, std::max(1, width), std::max(1, ascent + descent), 32, SDL_PIXELFORMAT_ARGB8888);
             if (all) {

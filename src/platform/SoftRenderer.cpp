@@ -75,8 +75,16 @@ void BlendRow(Color* d, const Color* s, int n, const Modulation& m) {
         __m128i keep = _mm_sub_epi16(k255, alpha);
         return _mm_add_epi16(src, div255(_mm_mullo_epi16(dst, keep)));
     };
+    const __m128i ones = _mm_set1_epi8(-1);
     for (; i + 4 <= n; i += 4) {
         __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Four clear texels leave the frame as it is, four opaque unmodulated ones replace it:
+        // most of a panel or a glyph run is one or the other.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(sp, zero)) == 0xFFFF) continue;
+        if (m.identity && (_mm_movemask_epi8(_mm_cmpeq_epi8(sp, ones)) & 0x8888) == 0x8888) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+            continue;
+        }
         __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i lo = half(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
         __m128i hi = half(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
@@ -106,7 +114,33 @@ public:
     };
     static constexpr size_t MAX_SIZES = 4;
 
-    explicit SoftTexture(Image premultiplied) : pixels_(std::move(premultiplied)) {}
+    // Per row, the longest run [x0, x1) of opaque texels (empty when shorter than MIN_RUN):
+    // drawn unmodulated one to one, those texels are plain copies.
+    struct Run {
+        int x0 = 0, x1 = 0;
+    };
+    static constexpr int MIN_RUN = 32;
+
+    explicit SoftTexture(Image premultiplied) : pixels_(std::move(premultiplied)) {
+        runs_.resize(size_t(pixels_.Height()));
+        for (int y = 0; y < pixels_.Height(); ++y) {
+            const Color* row = pixels_.Data() + size_t(y) * pixels_.Width();
+            Run best;
+            for (int x = 0; x < pixels_.Width();) {
+                if (row[x].a != 255) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end < pixels_.Width() && row[end].a == 255)
+                    ++end;
+                if (end - x > best.x1 - best.x0) best = {x, end};
+                x = end;
+            }
+            if (best.x1 - best.x0 >= MIN_RUN) runs_[size_t(y)] = best;
+        }
+    }
+    const std::vector<Run>& OpaqueRuns() const { return runs_; }
     int Width() const override { return pixels_.Width(); }
     int Height() const override { return pixels_.Height(); }
     const Image& Pixels() const { return pixels_; }
@@ -132,6 +166,7 @@ public:
 
 private:
     Image pixels_;
+    std::vector<Run> runs_;
     mutable std::vector<std::pair<Key, Image>> sized_;  // most recently used first
     mutable Key asked_{};
 };
@@ -159,7 +194,27 @@ Image PremultipliedCopy(const Image& straight) {
     Image out(straight.Width(), straight.Height());
     const Color* s = straight.Data();
     Color* d = out.Data();
-    for (size_t i = 0, n = size_t(straight.Width()) * straight.Height(); i < n; ++i)
+    size_t i = 0;
+    const size_t n = size_t(straight.Width()) * straight.Height();
+#if defined(__SSE2__)
+    // Four at a time, the same arithmetic as Premultiply (every label is a fresh texture).
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), ones = _mm_set1_epi8(-1);
+    const __m128i alphaBytes = _mm_set1_epi32(int32_t(0xFF000000u));
+    auto times = [&](__m128i x) {
+        __m128i v = _mm_mullo_epi16(x, _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(p, ones)) & 0x8888) != 0x8888) {
+            __m128i m =
+                _mm_packus_epi16(times(_mm_unpacklo_epi8(p, zero)), times(_mm_unpackhi_epi8(p, zero)));
+            p = _mm_or_si128(_mm_andnot_si128(alphaBytes, m), _mm_and_si128(alphaBytes, p));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), p);
+    }
+#endif
+    for (; i < n; ++i)
         d[i] = Premultiply(s[i]);
     return out;
 }
@@ -234,13 +289,27 @@ void SoftRenderer::DrawTexture(const Texture& texture, const Rect& source, const
     Color* frame = frame_.Data();
     const int fw = frame_.Width();
 
-    // Texels [cx, cx + w) x [cy, cy + h) of `from` onto the pixel grid at (ox, oy).
-    auto copy = [&](const Image& from, int cx, int cy, int w, int h, int ox, int oy, const Modulation& m) {
+    // Texels [cx, cx + w) x [cy, cy + h) of `from` onto the pixel grid at (ox, oy); rows with an
+    // opaque run (runs given, no modulation) copy it with memcpy and blend only the rest.
+    auto copy = [&](const Image& from, const std::vector<SoftTexture::Run>* runs, int cx, int cy, int w,
+                    int h, int ox, int oy, const Modulation& m) {
         int x0 = std::max(ox, clip_.x0), x1 = std::min(ox + w, clip_.x1);
         int y0 = std::max(oy, clip_.y0), y1 = std::min(oy + h, clip_.y1);
-        for (int y = y0; y < y1; ++y) {
+        if (!m.identity) runs = nullptr;
+        for (int y = y0; y < y1 && x1 > x0; ++y) {
             const Color* s = from.Data() + size_t(cy + y - oy) * from.Width() + (cx + x0 - ox);
-            if (x1 > x0) BlendRow(frame + size_t(y) * fw + x0, s, x1 - x0, m);
+            Color* d = frame + size_t(y) * fw + x0;
+            if (runs) {
+                const SoftTexture::Run& r = (*runs)[size_t(cy + y - oy)];
+                int a = std::max(x0, ox + r.x0 - cx), b = std::min(x1, ox + r.x1 - cx);
+                if (b - a >= SoftTexture::MIN_RUN) {
+                    BlendRow(d, s, a - x0, m);
+                    std::memcpy(d + (a - x0), s + (a - x0), size_t(b - a) * sizeof(Color));
+                    BlendRow(d + (b - x0), s + (b - x0), x1 - b, m);
+                    continue;
+                }
+            }
+            BlendRow(d, s, x1 - x0, m);
         }
     };
     if (world.IsAxisAligned()) {
@@ -250,7 +319,7 @@ void SoftRenderer::DrawTexture(const Texture& texture, const Rect& source, const
         int outW = int(std::lround(px + pw)) - ox, outH = int(std::lround(py + ph)) - oy;
         // One texel per pixel: a straight copy onto the pixel grid (sharp text and art).
         if (std::fabs(pw - src.w) < 0.5f && std::fabs(ph - src.h) < 0.5f) {
-            copy(img, sx0, sy0, sx1 - sx0, sy1 - sy0, ox, oy, mod);
+            copy(img, &t->OpaqueRuns(), sx0, sy0, sx1 - sx0, sy1 - sy0, ox, oy, mod);
             return;
         }
         if (outW > 0 && outH > 0 && outW <= 2048 && outH <= 2048) {
@@ -271,7 +340,7 @@ void SoftRenderer::DrawTexture(const Texture& texture, const Rect& source, const
                 return out;
             });
             if (sized) {
-                copy(*sized, 0, 0, outW, outH, ox, oy, mod);
+                copy(*sized, nullptr, 0, 0, outW, outH, ox, oy, mod);
                 return;
             }
         }
