@@ -1,5 +1,6 @@
 #include "ui_kit/NxNotifyController.h"
 
+#include "runtime/Log.h"
 #include "runtime/Stage.h"
 #include "ui_kit/NxCanvasScaler.h"
 
@@ -18,7 +19,7 @@ NxNotifyController::NxNotifyController(NxUiContext& ui, std::string name)
     content.SetStretch(true);
     content_ = &content;
     gNoti = [](NxUiContext& c) { return std::make_unique<NxNotifyItem>(c); };
-    g_instance = this;
+    if (!g_instance) g_instance = this;
     screenChanged_ = ui.GetStage().onScreenChanged.Connect(
         [this](const vx::ScreenInfo&) { NxCanvasScaler::Apply(*this, match_); });
 }
@@ -32,7 +33,18 @@ NxNotifyController* NxNotifyController::Instance() {
 }
 
 void NxNotifyController::OnStageChanged(vx::Stage* stage) {
-    if (stage) NxCanvasScaler::Apply(*this, match_);
+    if (!stage) return;
+    // There is one toast controller per run: a second one goes as soon as it is placed.
+    if (g_instance != this) {
+        if (!g_instance) {
+            g_instance = this;
+        } else {
+            vx::LogWarning("ui", "a second toast controller was made; it removes itself");
+            Destroy();
+            return;
+        }
+    }
+    NxCanvasScaler::Apply(*this, match_);
 }
 
 void NxNotifyController::ReloadCanvasScale(float, float screenScale) {

@@ -13,7 +13,8 @@ namespace NxSdk {
 
 // The toasts: short messages that slide in under the top edge of the screen. One per run; the
 // app puts it on the stage root (not in a scene) so it survives scene changes, and Instance()
-// returns it (null when none). Bubbles, once made, stay under `content` and are reused.
+// returns it (null when none); a second one destroys itself when it is placed on a stage.
+// Bubbles, once made, stay under `content` and are reused.
 //
 // AddNotify picks the first bubble that is showing and still takes messages; else the first
 // hidden one; else a new one from gNoti. A showing bubble drops a message equal to the one it

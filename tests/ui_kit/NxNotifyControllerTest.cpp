@@ -100,8 +100,14 @@ TEST_F(NotifyTest, BubblesFadeInBelowTheTopAndLeaveUpwards) {
     EXPECT_NEAR(b->Position().y, NxNotifyItem::LEAVE_Y, 0.01);
 }
 
-TEST_F(NotifyTest, InstanceIsTheLiveController) {
+TEST_F(NotifyTest, ASecondControllerRemovesItselfAndTheFirstStays) {
     EXPECT_EQ(NxNotifyController::Instance(), &notify);
+    vx::Lifetime::Weak second = Stage().Scene().Add<NxNotifyController>(ui).Life().Watch();
+    Step();
+    EXPECT_FALSE(second.Alive());
+    EXPECT_EQ(NxNotifyController::Instance(), &notify);
+    notify.AddNotify("still here", TypeNotify::Normal);
+    EXPECT_EQ(Shown(0), "still here");
 }
 
 }  // namespace
