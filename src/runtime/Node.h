@@ -100,6 +100,7 @@ public:
     void SetSize(Vec2 s) { size_ = s; }
     void SetStretch(bool stretch, Insets insets = {});
     bool Stretched() const { return stretch_; }
+    Insets StretchInsets() const { return insets_; }
 
     Rect LocalRect() const;
     // Parent's local space <- this node's local space.

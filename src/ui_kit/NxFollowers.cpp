@@ -32,6 +32,40 @@ void NxSizeFollow::Apply() {
     SetSize({(followWidth ? of.x : own.x) + offsetWidth, (followHeight ? of.y : own.y) + offsetHeight});
 }
 
+namespace {
+vx::Vec2 InsetSums(const vx::Node* n) {
+    vx::Insets i = n ? n->StretchInsets() : vx::Insets{};
+    return {i.left + i.right, i.top + i.bottom};
+}
+bool SameInsets(vx::Insets a, vx::Insets b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
+void NxFollowOffset::OnShown() {
+    ShownNextFrame(ui_.GetScheduler(), [this] { Begin(); });
+}
+
+void NxFollowOffset::Begin() {
+    if (!rectTarget) return;
+    if (!recorded_) {
+        difference_ = Follow().Size() - InsetSums(rectTarget);
+        recorded_ = true;
+    }
+    Apply();
+    if (!autoDetect || secondDetect <= 0) return;
+    // Looks again while shown; hiding drops the check with the rest of the shown work.
+    ui_.GetScheduler().Every(ShownLife(), secondDetect, [this] {
+        if (rectTarget && !SameInsets(rectTarget->StretchInsets(), seen_)) Apply();
+    });
+}
+
+void NxFollowOffset::Apply() {
+    if (!rectTarget || !recorded_) return;
+    seen_ = rectTarget->StretchInsets();
+    Follow().SetSize(difference_ + InsetSums(rectTarget));
+}
+
 NxAlwayChildOrder::NxAlwayChildOrder(NxUiContext& ui, std::string name) : vx::Node(std::move(name)) {
     hook_ = ui.Loop().AddEndOfFrameHook([this](const vx::FrameTime&) {
         if (Parent() && SiblingIndex() != order) SetSiblingIndex(order);

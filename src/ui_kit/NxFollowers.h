@@ -36,6 +36,41 @@ private:
     bool started_ = false;
 };
 
+// Sizes its hit area (its own rectangle, what takes touches) to the target's size, when first
+// shown with autoDetect and again secondDelay seconds later: the size follower without offsets.
+class NxBoxColliderSizeFollow : public NxSizeFollow {
+public:
+    explicit NxBoxColliderSizeFollow(NxUiContext& ui, std::string name = "NxBoxColliderSizeFollow")
+        : NxSizeFollow(ui, std::move(name)) {}
+};
+
+// Keeps rectFollow (itself unless set) as much larger than the sum of rectTarget's stretch
+// insets as it was when first shown: its size becomes that difference plus the insets. With
+// autoDetect it looks again every secondDetect seconds and follows when an inset changed.
+class NxFollowOffset : public NxBehaviour {
+public:
+    explicit NxFollowOffset(NxUiContext& ui, std::string name = "NxFollowOffset")
+        : NxBehaviour(std::move(name)), ui_(ui) {}
+
+    vx::Node* rectFollow = nullptr;
+    vx::Node* rectTarget = nullptr;
+    bool autoDetect = true;
+    float secondDetect = 0.5f;
+
+    void Apply();
+
+protected:
+    void OnShown() override;
+
+private:
+    void Begin();
+    vx::Node& Follow() { return rectFollow ? *rectFollow : *this; }
+    NxUiContext& ui_;
+    bool recorded_ = false;
+    vx::Vec2 difference_;
+    vx::Insets seen_;
+};
+
 // Each time it is shown, draws at followCanvas's sorting order plus orderAdd.
 class NxFollowOrder : public NxBehaviour {
 public:

@@ -186,6 +186,29 @@ TEST_F(BehaviourTest, FollowersKeepSizeOrderAndSiblingPlace) {
     EXPECT_EQ(pinned.SiblingIndex(), 1u);
 }
 
+TEST_F(BehaviourTest, AnOffsetFollowerKeepsItsMarginOverTheTargetsInsets) {
+    // A bubble 40 wider and 30 taller than its text's insets, whatever the insets become.
+    auto& bubble = Make<vx::Node>("bubble");
+    auto& text = bubble.Add<vx::Node>("text");
+    text.SetStretch(true, {10, 5, 10, 5});
+    bubble.SetSize({60, 40});
+    auto& follow = bubble.Add<NxFollowOffset>(ui);
+    follow.rectFollow = &bubble;
+    follow.rectTarget = &text;
+    follow.secondDetect = 0.5f;
+    Step(2);
+    EXPECT_EQ(bubble.Size(), (vx::Vec2{60, 40}));
+    text.SetStretch(true, {30, 5, 20, 15});
+    StepSeconds(0.3);
+    EXPECT_EQ(bubble.Size(), (vx::Vec2{60, 40}));  // not looked yet
+    StepSeconds(0.3);
+    EXPECT_EQ(bubble.Size(), (vx::Vec2{90, 50}));
+    follow.SetActive(false);  // hidden: no more looks
+    text.SetStretch(true, {0, 0, 0, 0});
+    StepSeconds(1);
+    EXPECT_EQ(bubble.Size(), (vx::Vec2{90, 50}));
+}
+
 TEST_F(BehaviourTest, OnlyOneKeptNodeOfANameSurvives) {
     auto& first = Stage().Root().Add<NxDonotDestroy>("NxAudio");
     auto& second = Stage().Root().Add<NxDonotDestroy>("NxAudio");
