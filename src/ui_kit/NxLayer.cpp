@@ -1,5 +1,7 @@
 #include "ui_kit/NxLayer.h"
 
+#include <exception>
+
 #include "runtime/Log.h"
 #include "runtime/Stage.h"
 #include "ui_kit/NxCanvasScaler.h"
@@ -78,8 +80,19 @@ void NxLayer::OnLayerOpenDone() {
     isLayerAnimOpenDone = true;
 }
 
+void NxLayer::HideLayerGuarded() {
+    // Screen code: a throw is logged and the layer is still cached, never left half closed.
+    try {
+        HideLayer();
+    } catch (const std::exception& e) {
+        vx::LogError("ui", "HideLayer of layer '" + layerKey + "' threw: " + e.what());
+    } catch (...) {
+        vx::LogError("ui", "HideLayer of layer '" + layerKey + "' threw");
+    }
+}
+
 void NxLayer::OnLayerCloseDone() {
-    HideLayer();
+    HideLayerGuarded();
     if (controller_) controller_->CacheLayer(this);
     isLayerAnimOpenDone = false;
 }
@@ -93,7 +106,7 @@ void NxLayer::OnLayerOpenPopupDone() {
 
 void NxLayer::OnLayerPopupCloseDone() {
     SetAnimEnabled(false);
-    HideLayer();
+    HideLayerGuarded();
     if (controller_) controller_->CacheLayer(this);
     isLayerAnimOpenDone = false;
 }

@@ -125,6 +125,7 @@ protected:
 private:
     friend class NxLayerController;
     void SetAnimEnabled(bool enabled);
+    void HideLayerGuarded();
     void Trigger(AnimKey key);
     void OnClipEnd(const std::string& clip);
     void ApplyCanvasMatch();

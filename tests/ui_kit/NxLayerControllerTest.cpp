@@ -278,6 +278,22 @@ TEST_F(LayerControllerTest, AnimatedLayersWithoutAnAnimationMachineStillClose) {
     ExpectOk();
 }
 
+TEST_F(LayerControllerTest, AFailingHideHookStillCachesTheLayer) {
+    for (Anim anim : {Anim::None, Anim::Slide, Anim::Popup, Anim::Normal}) {
+        std::string key = "L" + std::to_string(int(anim));
+        ProbeSpec spec{Pos::Bootom, anim};
+        spec.throwOnHide = true;
+        AddProbe(key, spec);
+        ProbeLayer* layer = Show(key);
+        StepSeconds(1);
+        layer->Close();
+        StepSeconds(1);
+        EXPECT_EQ(controller->GetLayerCache(key), layer) << key;
+        EXPECT_FALSE(layer->ActiveSelf()) << key;
+    }
+    ExpectOk();
+}
+
 TEST_F(LayerControllerTest, AFailingReloadOfTheLayerBelowIsLoggedAndTheCloseGoesOn) {
     AddProbe("A", {Pos::Bootom, Anim::None, false, false, true});
     AddProbe("B");

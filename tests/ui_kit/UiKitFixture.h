@@ -22,6 +22,7 @@ struct ProbeSpec {
     bool isGameLayer = false;
     bool throwOnReload = false;
     bool withContent = true;  // without content the layer gets no default clips
+    bool throwOnHide = false;
 };
 
 class ProbeLayer : public NxSdk::NxLayer {
@@ -55,7 +56,10 @@ public:
         NxLayer::DisableLayer();
         Note("Disable");
     }
-    void HideLayer() override { Note("Hide"); }
+    void HideLayer() override {
+        Note("Hide");
+        if (spec_.throwOnHide) throw std::runtime_error("broken");
+    }
     void DestroyLayer() override { Note("Destroy"); }
 
     ProbeSpec spec_;
