@@ -222,19 +222,10 @@ Canvas Art::Table(const BoardTheme& theme) const {
     for (int row : {3, 6})
         for (int col : {0, 2, 4, 6, 8})
             mark(col, row);
-    // The river.
-    const float ry = (PointY(4) + PointY(5)) / 2;
+    // The river: a faint band. Its words are the board view's labels, coloured by the style, so
+    // the picture leaves them out (drawn here too they doubled).
     c.Paint(RoundRect(x0 + 2, PointY(5) + 3, x1 - x0 - 4, PointY(4) - PointY(5) - 6, 4),
             Hex(0xFFFFFF, 0.06F));
-    TTF_Font* f = fonts_.Serif(46);
-    Rgba river = lines;
-    river.a *= 0.85F;
-    Rgba edge = theme.name == "lacquer" ? Hex(0x000000, 0.35F) : Hex(0xFFFFFF, 0.3F);
-    const float left = (PointX(1) + PointX(3)) / 2, right = (PointX(5) + PointX(7)) / 2;
-    GlyphOn(c, f, "楚", left - 42, ry, Solid(river), edge);
-    GlyphOn(c, f, "河", left + 42, ry, Solid(river), edge);
-    GlyphOn(c, f, "漢", right - 42, ry, Solid(river), edge);
-    GlyphOn(c, f, "界", right + 42, ry, Solid(river), edge);
     memo_.emplace(key, c);
     return c;
 }
