@@ -211,21 +211,21 @@ protected:
         NxSdk::NxLanguage::SetLocalization(nullptr);
     }
 
-    std::string Doc(const DocSpec& spec) const {
+    std::string Doc(const DocSpec& desc) const {
         vx::Json doc = vx::Json::object();
-        if (spec.android)
-            doc["android"] = {{"version", spec.version},
+        if (desc.android)
+            doc["android"] = {{"version", desc.version},
                               {"link", "https://store.example/vexaquz"},
-                              {"linkApi", spec.linkApi},
-                              {"maintain", spec.maintain},
-                              {"isAds", spec.isAds}};
+                              {"linkApi", desc.linkApi},
+                              {"maintain", desc.maintain},
+                              {"isAds", desc.isAds}};
         doc["ios"] = {{"version", "9.9.9"}};
-        if (spec.gameConfig)
+        if (desc.gameConfig)
             doc["gameConfig"] = {{"gameName", "Remote"}, {"linkFanpage", "https://fan.example/page"}};
-        if (spec.assetConfig) {
+        if (desc.assetConfig) {
             vx::Json assets = vx::Json::array();
-            for (const std::string& name : spec.bundles)
-                assets.push_back({{"name", name}, {"android", spec.bundleVersion}});
+            for (const std::string& name : desc.bundles)
+                assets.push_back({{"name", name}, {"android", desc.bundleVersion}});
             doc["assetConfig"] = {{"link", storage.BundleLink()}, {"assets", assets}};
         }
         return vx::DumpJson(doc);

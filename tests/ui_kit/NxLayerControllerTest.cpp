@@ -281,9 +281,9 @@ TEST_F(LayerControllerTest, AnimatedLayersWithoutAnAnimationMachineStillClose) {
 TEST_F(LayerControllerTest, AFailingHideHookStillCachesTheLayer) {
     for (Anim anim : {Anim::None, Anim::Slide, Anim::Popup, Anim::Normal}) {
         std::string key = "L" + std::to_string(int(anim));
-        ProbeSpec spec{Pos::Bootom, anim};
-        spec.throwOnHide = true;
-        AddProbe(key, spec);
+        ProbeSpec desc{Pos::Bootom, anim};
+        desc.throwOnHide = true;
+        AddProbe(key, desc);
         ProbeLayer* layer = Show(key);
         StepSeconds(1);
         layer->Close();

@@ -27,13 +27,13 @@ struct ProbeSpec {
 
 class ProbeLayer : public NxSdk::NxLayer {
 public:
-    ProbeLayer(NxSdk::NxUiContext& ui, const ProbeSpec& spec, std::vector<std::string>& log)
-        : NxLayer(ui), spec_(spec), log_(log) {
-        position = spec.position;
-        layerAnimType = spec.anim;
-        allowDestroy = spec.allowDestroy;
-        isGameLayer = spec.isGameLayer;
-        if (!spec.withContent) return;
+    ProbeLayer(NxSdk::NxUiContext& ui, const ProbeSpec& desc, std::vector<std::string>& log)
+        : NxLayer(ui), desc_(desc), log_(log) {
+        position = desc.position;
+        layerAnimType = desc.anim;
+        allowDestroy = desc.allowDestroy;
+        isGameLayer = desc.isGameLayer;
+        if (!desc.withContent) return;
         auto& content = Add<vx::Node>("content");
         content.SetStretch(true);
         gContentAll = &content;
@@ -49,7 +49,7 @@ public:
     }
     void ReloadLayer() override {
         Note("Reload");
-        if (spec_.throwOnReload) throw std::runtime_error("broken");
+        if (desc_.throwOnReload) throw std::runtime_error("broken");
     }
     void BeforeHideLayer() override { Note("BeforeHide"); }
     void DisableLayer() override {
@@ -58,11 +58,11 @@ public:
     }
     void HideLayer() override {
         Note("Hide");
-        if (spec_.throwOnHide) throw std::runtime_error("broken");
+        if (desc_.throwOnHide) throw std::runtime_error("broken");
     }
     void DestroyLayer() override { Note("Destroy"); }
 
-    ProbeSpec spec_;
+    ProbeSpec desc_;
 
 private:
     void Note(const std::string& what) { log_.push_back(layerKey + ":" + what); }
@@ -76,9 +76,9 @@ struct UiKitFixture : ::testing::Test, LoopFixture {
 
     UiKitFixture() { controller = &Stage().Scene().Add<NxSdk::NxLayerController>(ui); }
 
-    void AddProbe(const std::string& key, ProbeSpec spec = {}) {
-        controller->templateLayers.push_back({key, [this, spec](NxSdk::NxUiContext& c) {
-                                                  return std::make_unique<ProbeLayer>(c, spec, log);
+    void AddProbe(const std::string& key, ProbeSpec desc = {}) {
+        controller->templateLayers.push_back({key, [this, desc](NxSdk::NxUiContext& c) {
+                                                  return std::make_unique<ProbeLayer>(c, desc, log);
                                               }});
     }
     ProbeLayer* Show(const std::string& key) { return controller->ShowLayer<ProbeLayer>(key); }
