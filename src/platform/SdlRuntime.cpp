@@ -261,6 +261,17 @@ void SdlRuntime::PumpEvents() {
 
 void SdlRuntime::SyncTextInput() {
     bool wanted = loop_->Input().WantsText();
+    if (wanted && window_ && sdlRenderer_ && !(loop_->Input().TextArea() == textArea_)) {
+        // Stage pixels -> window points.
+        textArea_ = loop_->Input().TextArea();
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const float sx = float(ww) / float(std::max(1, sdlRenderer_->OutputWidth()));
+        const float sy = float(wh) / float(std::max(1, sdlRenderer_->OutputHeight()));
+        SDL_Rect r{int((textArea_.x + viewport_.x) * sx), int((textArea_.y + viewport_.y) * sy),
+                   int(textArea_.w * sx), int(textArea_.h * sy)};
+        SDL_SetTextInputRect(&r);
+    }
     if (wanted == textInput_) return;
     textInput_ = wanted;
     if (wanted)

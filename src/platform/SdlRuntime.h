@@ -84,6 +84,7 @@ private:
     bool textInput_ = false;
     SdlRenderer* sdlRenderer_ = nullptr;  // the window's renderer (null headless)
     Rect viewport_;
+    Rect textArea_;  // last given to the IME
 };
 
 }  // namespace vx
