@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/AppWatchdog.h"
 #include "app/AppWorld.h"
 #include "platform/SdlRuntime.h"
 #include "runtime/FileIo.h"
@@ -56,6 +57,7 @@ int App::Run() {
         return EXIT_CODE_USAGE;
     }
     if (!warning.empty()) std::fprintf(stderr, "vexaquz: warning: %s\n", warning.c_str());
+    watchdog_ = std::make_unique<AppWatchdog>(options_.timeoutSeconds);
 
     vx::SdlRuntimeOptions ro;
     ro.headless = options_.headless;
@@ -88,7 +90,9 @@ int App::Run() {
         return EXIT_CODE_USAGE;
     }
     if (options_.fps) runtime_->Loop().SetTargetFrameRate(*options_.fps);
-    return RunLoop();
+    int code = RunLoop();
+    watchdog_.reset();  // the run is over: what follows is the caller's
+    return code;
 }
 
 int App::RunLoop() {
@@ -104,6 +108,7 @@ int App::RunLoop() {
 
     vx::Lifetime life;
     vx::Connection sceneLoaded = world_->Scenes().onSceneLoaded.Connect([&](const std::string& name) {
+        watchdog_->SetScene(name);
         if (!options_.exitOnScene || name != *options_.exitOnScene) return;
         std::printf("scene %s loaded after %.3f s (peak memory %.1f MB)\n", name.c_str(), seconds(),
                     PeakMemoryMb());
