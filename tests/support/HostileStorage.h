@@ -43,6 +43,8 @@ public:
     static constexpr std::chrono::seconds STALL_LIMIT{40};
 
     HostileStorage() : server_(std::make_unique<httplib::Server>(), false, 8) {
+        // One request a connection: an idle client connection never holds up the server's stop.
+        server_.Http().set_keep_alive_max_count(1);
         server_.Http().Get(".*",
                            [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
         server_.Start();
