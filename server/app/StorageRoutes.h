@@ -26,6 +26,9 @@ public:
     void Register(httplib::Server& server, const std::string& baseUrl);
 
     std::string VersionDocument() const;
+
+    // The asset bundles the storage roots hold, by name: what the version document lists.
+    static std::map<std::string, std::filesystem::path> NewestBundles(const ServerConfig& config);
     std::string ApiDocument() const;
 
 private:
