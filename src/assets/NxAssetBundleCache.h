@@ -26,8 +26,7 @@ public:
     // The bytes cached for exactly this URL and version.
     // The bytes cached for exactly this URL and version; none when missing, not a regular file or
     // larger than maxBytes.
-    std::shared_ptr<const std::string> Find(const std::string& url, int32_t version,
-                                            size_t maxBytes = size_t{128} << 20) const;
+    std::shared_ptr<const std::string> Find(const std::string& url, int32_t version, size_t maxBytes) const;
     bool Store(const std::string& url, int32_t version, const std::string& bytes);
     void Remove(const std::string& url, int32_t version);
     // The file name used for a URL and version (relative to the data folder).

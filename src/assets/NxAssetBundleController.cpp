@@ -1,6 +1,7 @@
 #include "assets/NxAssetBundleController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "common/NxCommon.h"
@@ -134,8 +135,12 @@ void NxAssetBundleController::StartDownload(uint64_t id, const NxAssetBundleItem
     // The cache folder is made when first needed; without it bundles still load, uncached.
     cache_.Ready();
     const std::string url = BundleUrl(item);
-    if (auto cached =
-            cache_.Find(url, version, item.size > 0 ? static_cast<size_t>(item.size) : MAX_BUNDLE_BYTES)) {
+    // Never more than the document declares, and never more than MAX_BUNDLE_BYTES.
+    const size_t limit =
+        item.size > 0
+            ? static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(item.size), MAX_BUNDLE_BYTES))
+            : MAX_BUNDLE_BYTES;
+    if (auto cached = cache_.Find(url, version, limit)) {
         std::string error;
         if (MatchesItem(item, *cached, &error) && NxAssetBundle::Open(cached, &error))
             return OnBundleBytes(id, item, std::move(cached), true, isCache);
@@ -148,7 +153,7 @@ void NxAssetBundleController::StartDownload(uint64_t id, const NxAssetBundleItem
     request.url = url;
     request.timeout = std::chrono::minutes(5);
     request.stallTimeout = STALL_TIMEOUT;
-    request.maxBytes = item.size > 0 ? static_cast<size_t>(item.size) : MAX_BUNDLE_BYTES;
+    request.maxBytes = limit;
     load.request = http_.Send(
         std::move(request), load.life,
         [this, id, item, isCache](const vx::HttpResponse& r) {
