@@ -56,8 +56,8 @@ int App::Run() {
         std::fprintf(stderr, "vexaquz: %s\n", error.c_str());
         return EXIT_CODE_USAGE;
     }
-    if (!warning.empty()) std::fprintf(stderr, "vexaquz: warning: %s\n", warning.c_str());
     watchdog_ = std::make_unique<AppWatchdog>(options_.timeoutSeconds);
+    if (!warning.empty()) std::fprintf(stderr, "vexaquz: warning: %s\n", warning.c_str());
 
     vx::SdlRuntimeOptions ro;
     ro.headless = options_.headless;
@@ -90,12 +90,11 @@ int App::Run() {
         return EXIT_CODE_USAGE;
     }
     if (options_.fps) runtime_->Loop().SetTargetFrameRate(*options_.fps);
-    int code = RunLoop();
-    watchdog_.reset();  // the run is over: what follows is the caller's
-    return code;
+    return RunLoop();
 }
 
 int App::RunLoop() {
+    AppWatchdog::Scope watched(watchdog_);
     vx::MainLoop& loop = runtime_->Loop();
     const SteadyClock::time_point started = created_;
     auto end = [this, &loop](int code) {

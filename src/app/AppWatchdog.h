@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,19 @@ public:
     ~AppWatchdog();
     AppWatchdog(const AppWatchdog&) = delete;
     AppWatchdog& operator=(const AppWatchdog&) = delete;
+
+    // Ends the watch when it goes out of scope, at the end of the run it guards: the caller may
+    // keep the program's objects for as long as it likes afterwards.
+    class Scope {
+    public:
+        explicit Scope(std::unique_ptr<AppWatchdog>& watchdog) : watchdog_(watchdog) {}
+        ~Scope() { watchdog_.reset(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::unique_ptr<AppWatchdog>& watchdog_;
+    };
 
     // The scene named in the time-out line; called on the main thread as scenes load.
     void SetScene(const std::string& name);
