@@ -17,11 +17,12 @@ namespace vexaquz {
 // The hard end of --timeout: a thread of its own that ends the process with exit code 4 and the
 // time-out line when the time is up, even while the main thread is stuck in a call that never
 // returns (a blocking open or read). The frame loop ends a run that keeps moving at the deadline
-// itself; this fires GRACE later, so it only ever decides a run that has stopped moving.
+// itself; this fires GRACE later, so it only ever decides a run that has stopped moving (GRACE
+// leaves room for a first frame that is slow, as under the sanitizers on a busy machine).
 // Destroying it (the run ended) stops the thread.
 class AppWatchdog {
 public:
-    static constexpr std::chrono::milliseconds GRACE{1000};
+    static constexpr std::chrono::milliseconds GRACE{3000};
     static constexpr int EXIT_CODE = 4;
 
     // No thread without a time-out.

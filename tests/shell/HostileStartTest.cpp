@@ -47,6 +47,11 @@ TEST_F(HostileStartTest, AnUnusableAnswerLeavesTheGoodCacheAndStartsFromIt) {
         {"gzip of 200 MB",
          {.body = vxtest::GzipZeros(size_t{200} << 20), .headers = {{"Content-Encoding", "gzip"}}}},
     };
+    // A first start with a good answer, so that what every start needs once (the main scene's
+    // fonts and textures) is not counted as growth of the cases below.
+    hostile.Answer("/version.json", {.body = good});
+    Start();
+    ASSERT_TRUE(StepUntil([&] { return InMainScene(); }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(data.Write(vexaquz::SVersionConfig::VERSION_CACHE_FILE, cached));
@@ -67,12 +72,13 @@ TEST_F(HostileStartTest, AnUnusableAnswerLeavesTheGoodCacheAndStartsFromIt) {
         stops.clear();
     }
     // A usable answer replaces the copy.
-    hostile.Answer("/version.json", {.body = good});
+    hostile.Answer("/version.json", {.body = Doc({.linkApi = "http://fresh.example/api/"})});
     Start();
     ASSERT_TRUE(StepUntil([&] { return !InMainScene(); }));
     ASSERT_TRUE(StepUntil([&] { return StoppedOrMain(); }));
     EXPECT_TRUE(InMainScene());
-    EXPECT_EQ(CachedDocument(), good);
+    EXPECT_EQ(web.Domain(), "http://fresh.example/api/");
+    EXPECT_EQ(CachedDocument(), Doc({.linkApi = "http://fresh.example/api/"}));
 }
 
 TEST_F(HostileStartTest, WithoutACacheADeepDocumentOpensReloadAndTheNextGoodAnswerStarts) {
