@@ -127,6 +127,8 @@ def run(url, data):
 def main():
     if not os.access(GAME, os.X_OK):
         sys.exit(f"no game binary at {GAME} (build the release preset first)")
+    if not os.access("/usr/bin/time", os.X_OK):
+        sys.exit("/usr/bin/time is missing: apt-get install time")
     s = Storage()
     good = bundle(json.dumps({"type": "AssetManager"}))
     s.add("good", assetgame=good)
