@@ -99,7 +99,7 @@ void NxAdsManager::Start() {
         SaveCounter();
     }
     allowWaiting_ = true;
-    deps_.loop.GetScheduler().After(life_, ALLOW_WAITING_SECONDS, [this] { allowWaiting_ = false; });
+    deps_.loop.GetScheduler().After(life_, settings_.allowWaitingSeconds, [this] { allowWaiting_ = false; });
     CreateUnits();
     deps_.sdk.Initialize({});
     for (auto& unit : nxAdsNetworks_) {

@@ -69,6 +69,7 @@ public:
         NxShowBannerType showBannerType = NxShowBannerType::NORMAL;
         std::vector<NxAdsType> customTypes{NxAdsType::INTERSTITIAL, NxAdsType::VIDEO};
         std::optional<unsigned> seed;  // of the interstitial draw; random when none
+        double allowWaitingSeconds = ALLOW_WAITING_SECONDS;  // the house screen may wait for a network ad
 
         // The built-in configuration's values; its text is also the unit list.
         static Settings FromConfig(std::string_view configText);

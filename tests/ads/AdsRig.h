@@ -184,6 +184,7 @@ protected:
         s.maxInters = 3;
         s.maxTimeInters = 60;
         s.seed = 7;
+        s.allowWaitingSeconds = 0;  // house ads show at once unless a test waits
         return s;
     }
 

@@ -40,7 +40,7 @@ protected:
         app.TapNode(*Screen()->btCancel);
         app.Step();
     }
-    void PassWaitingWindow() { app.StepSeconds(NxAdsManager::ALLOW_WAITING_SECONDS + 1); }
+    void PassWaitingWindow() { app.Step(2); }
 };
 
 TEST_F(NxAdsManagerTest, ShowAdRewardUsesTheNetworkVideoThenTheHouseVideoElseNothing) {
