@@ -61,7 +61,7 @@ NxButton& InfoButton(NxSdk::NxUiContext& ui, vx::Node& card, const std::string& 
     b.SetPanelStyle(T::Round(T::SKY, T::GOLD_LIGHT, 30));
     b.SetAnchor({1, 0});
     b.SetSize({60, 60});
-    b.SetPosition({-44, 44});
+    b.SetPosition({-40, 40});
     b.SetLabel("<b>i</b>");
     b.Label().SetFontSize(34);
     b.Label().SetColor(T::CREAM);
@@ -114,14 +114,14 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     logo.SetScale(0.5F);
     logo.SetAnchor({0.5F, 0});
     logo.SetPivot({0.5F, 0});
-    logo.SetPosition({0, 214});
+    logo.SetPosition({0, 202});
 
     // --- The daily panel ---
     auto& daily = content.Add<NxPanel>("goDaily", T::Card());
     daily.SetAnchor({0.5F, 0});
     daily.SetPivot({0.5F, 0});
-    daily.SetSize({CARD_WIDTH, 290});
-    daily.SetPosition({0, 470});
+    daily.SetSize({CARD_WIDTH, 270});
+    daily.SetPosition({0, 490});
     auto& band = daily.Add<NxPanel>("band", T::TitleBand());
     band.SetAnchor({0.5F, 0});
     band.SetSize({500, 76});
@@ -134,14 +134,14 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& desc1 = Label(daily, "txtDailyDesc1", T::TEXT_SMALL, T::INK);
     desc1.SetAnchor({0, 0});
     desc1.SetPivot({0, 0});
-    desc1.SetPosition({36, 90});
+    desc1.SetPosition({36, 64});
     desc1.SetSize({CARD_WIDTH - 72, 40});
     desc1.SetAlign(vx::TextAlign::Left);
     txtDailyDesc1 = &desc1;
     auto& desc2 = Label(daily, "txtDailyDesc2", T::TEXT_SMALL, T::INK_SOFT);
     desc2.SetAnchor({0, 0});
     desc2.SetPivot({0, 0});
-    desc2.SetPosition({36, 136});
+    desc2.SetPosition({36, 108});
     desc2.SetSize({CARD_WIDTH - 72, 40});
     desc2.SetAlign(vx::TextAlign::Left);
     txtDailyDesc2 = &desc2;
@@ -149,7 +149,7 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     dailyPlay.SetPanelStyle(T::ButtonGold());
     dailyPlay.SetAnchor({0.5F, 1});
     dailyPlay.SetSize({320, 88});
-    dailyPlay.SetPosition({0, -66});
+    dailyPlay.SetPosition({0, -64});
     dailyPlay.SetLabel("<b>" + ui.Translate("PLAY") + "</b>");
     dailyPlay.Label().SetColor(T::RED_DARK);
     btDaily = &dailyPlay;
@@ -158,8 +158,8 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& playCard = content.Add<NxPanel>("goPlay", T::Card());
     playCard.SetAnchor({0.5F, 0});
     playCard.SetPivot({0.5F, 0});
-    playCard.SetSize({CARD_WIDTH, 210});
-    playCard.SetPosition({0, 786});
+    playCard.SetSize({CARD_WIDTH, 190});
+    playCard.SetPosition({0, 782});
     btPuzzleInfo = &InfoButton(ui, playCard, "btPuzzleInfo");
     auto& play = playCard.Add<NxButton>(ui, "btPlay");
     play.SetPanelStyle(T::ButtonPrimary());
@@ -193,7 +193,7 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     row.SetAnchor({0.5F, 0});
     row.SetPivot({0.5F, 0});
     row.SetSize({CARD_WIDTH, 164});
-    row.SetPosition({0, 1024});
+    row.SetPosition({0, 1000});
     btSolved = &MenuButton(ui, row, "btSolved", "✓", "2_Puzzle/PZ_DONE_NUMBER", -255);
     btCreate = &MenuButton(ui, row, "btCreate", "✎", "2_Puzzle/PZ_CREATE", -85);
     btSaved = &MenuButton(ui, row, "btSaved", "❐", "2_Puzzle/PZ_SAVED", 85);

@@ -69,7 +69,7 @@ LRule::LRule(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     back.SetPanelStyle(style);
     back.SetAnchor({1, 0});
     back.SetSize({T::TOUCH_MIN, T::TOUCH_MIN});
-    back.SetPosition({-14, 14});
+    back.SetPosition({-56, 52});
     back.SetLabel("\u2715");
     back.Label().SetFontSize(34);
     btBack = &back;
