@@ -1,4 +1,5 @@
 #include "menu/MenuBarController.h"
+#include "menu/MenuLook.h"
 
 #include <algorithm>
 #include <array>
@@ -52,7 +53,7 @@ NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color c
 
 // A red count badge in the top-right corner of `parent`.
 NxPanel& Badge(vx::Node& parent, const std::string& name, NxText** count) {
-    auto& badge = parent.Add<NxPanel>(name, T::Round(T::RED, T::CREAM, 17));
+    auto& badge = parent.Add<NxPanel>(name, MenuLook::Inlay(T::RED, T::CREAM, 17));
     badge.SetAnchor({1, 0});
     badge.SetSize({38, 34});
     badge.SetPosition({-4, 6});
@@ -133,8 +134,7 @@ void MenuBarController::Build() {
         NxSdk::NxPanelStyle s = T::Button(T::WOOD, T::WOOD_DARK, T::GOLD_DARK);
         s.radius = 30;
         s.highlight = 0;
-        s.shadowBlur = 10;
-        s.shadowOffset = {0, 6};
+        s.shadowBlur = 0;  // its gold edge is enough over the screen
         return s;
     }());
     top.SetAnchor({0.5F, 0});
@@ -163,12 +163,12 @@ void MenuBarController::Build() {
     });
 
     // Energy: a heart with the count, the time to the next point under it, and "+".
-    auto& energy = top.Add<NxPanel>("goPuzzleHeart", T::Round(vx::Color{30, 16, 8, 210}, T::GOLD_DARK, 32));
+    auto& energy = top.Add<NxPanel>("goPuzzleHeart", MenuLook::Inlay(MenuLook::PILL, T::GOLD_DARK, 32));
     energy.SetAnchor({1, 1});
     energy.SetPivot({1, 1});
     energy.SetSize({250, 64});
     energy.SetPosition({-20, -112});
-    auto& heart = energy.Add<NxPanel>("imgHeart", T::Round(T::RED, T::GOLD, 27));
+    auto& heart = energy.Add<NxPanel>("imgHeart", MenuLook::Inlay(T::RED, T::GOLD, 27));
     heart.SetAnchor({0, 0.5F});
     heart.SetSize({54, 54});
     heart.SetPosition({32, 0});
@@ -212,7 +212,7 @@ void MenuBarController::Build() {
     clicks_[3] = inbox.AddClickListener([this] { BtInboxClickListener(); });
 
     auto& glow =
-        top.Add<NxPanel>("goEventEffect", T::Round(vx::Color{255, 214, 120, 110}, T::GOLD_LIGHT, 54));
+        top.Add<NxPanel>("goEventEffect", MenuLook::Inlay(vx::Color::Hex(0x9A7240), T::GOLD_LIGHT, 54));
     glow.SetAnchor({1, 1});
     glow.SetSize({108, 108});
     glow.SetPosition({-72, -56});
@@ -232,7 +232,13 @@ void MenuBarController::Build() {
     tabs.SetPosition({0, -10});
     tabs.BuildTabs({"SHOP", "HOME", "RANK"}, {730, TAB_HEIGHT - 12});
     tabs.timeChange = 0.18F;
-    if (auto* track = tabs.Find("track")) track->SetInputEnabled(true);
+    if (auto* track = dynamic_cast<NxPanel*>(tabs.Find("track"))) {
+        track->SetInputEnabled(true);
+        // Opaque: a translucent strip over the whole width costs a blend of every pixel each frame.
+        NxSdk::NxPanelStyle style = track->Style();
+        style.fillTop = style.fillBottom = vx::Color{46, 26, 15, 255};
+        track->SetStyle(style);
+    }
     nxMenuSlide = &tabs;
     if (!tabs.buttons.empty() && tabs.buttons[0])
         goShopNotify = &Badge(*tabs.buttons[0], "goShopNotify", nullptr);
