@@ -6,8 +6,8 @@
 //   - one frame of the main menu with the bar, the energy countdown running.
 //   build/release/bench/menu/vx_menu_bench
 // On a busy machine wall times scatter; the instructions of a steady frame do not:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*SteadyFrame*' \
-//     build/release/bench/menu/vx_menu_bench --benchmark_filter=MainMenuFrame
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*SteadyFrame*'
+//     build/release/bench/menu/vx_menu_bench --benchmark_filter=MainMenuFrame  (one line)
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
