@@ -83,7 +83,7 @@ NxButton& RoundButton(NxSdk::NxUiContext& ui, vx::Node& parent, const std::strin
 }  // namespace
 
 MenuBarController::MenuBarController(NxSdk::NxUiContext& ui, NxSdk::NxLayerController& layers)
-    : vx::Node("MenuBarController"), ui_(ui), layers_(layers) {
+    : vx::Node("MenuBarController"), ui_(ui), layers_(layers), layersAlive_(layers.Life().Watch()) {
     if (!g_instance) g_instance = this;
     SetStretch(true);
     Build();
@@ -120,7 +120,8 @@ MenuBarController::MenuBarController(NxSdk::NxUiContext& ui, NxSdk::NxLayerContr
 }
 
 MenuBarController::~MenuBarController() {
-    std::erase(layers_.uiCanvasScalers, static_cast<vx::Node*>(this));
+    // The scene may take the controller down first.
+    if (layersAlive_.Alive()) std::erase(layers_.uiCanvasScalers, static_cast<vx::Node*>(this));
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -245,7 +246,7 @@ void MenuBarController::Build() {
 }
 
 NxLayer* MenuBarController::LastLayer() const {
-    if (!uiLayerLast_ || !uiLayerLastAlive_.Alive()) return nullptr;
+    if (!uiLayerLast_ || !uiLayerLastAlive_.Alive() || !layersAlive_.Alive()) return nullptr;
     const auto& stack = layers_.Layers(uiLayerLast_->position);
     return std::find(stack.begin(), stack.end(), uiLayerLast_) != stack.end() ? uiLayerLast_ : nullptr;
 }
