@@ -177,7 +177,7 @@ void MenuBarController::Build() {
     heart.Find("mark")->SetStretch(true);
     auto& count = Label(energy, "txtPuzzleHeart", 30, T::GOLD_LIGHT);
     count.SetAnchor({0, 0.5F});
-    count.SetPosition({96, -9});
+    count.SetPosition({96, 0});
     count.SetSize({60, 36});
     count.SetText("0");
     txtPuzzleHeart = &count;
@@ -404,9 +404,11 @@ void MenuBarController::LoadPuzzleHearCountDown(double seconds) {
         heartDue_.reset();
         heartCountdown->StopCountDown();
         heartCountdown->SetActive(false);
+        txtPuzzleHeart->SetPosition({96, 0});  // alone in the pill: centred
         return;
     }
     heartDue_ = ClockNow(&heartDueOnServer_) + seconds;
+    txtPuzzleHeart->SetPosition({96, -9});
     heartCountdown->SetActive(true);
     heartCountdown->SetSeconds(static_cast<float>(seconds));
     heartCountdown->StartCountDown();
@@ -450,12 +452,9 @@ void MenuBarController::StartCheckInbox() {
     if (heartDue_) {
         const double left = HeartCountDownLeft();
         if (left > 0) {
-            heartCountdown->SetActive(true);
-            heartCountdown->SetSeconds(static_cast<float>(left));
-            heartCountdown->StartCountDown();
+            LoadPuzzleHearCountDown(left);
         } else {
-            heartCountdown->StopCountDown();
-            heartCountdown->SetActive(false);
+            LoadPuzzleHearCountDown(0);
             OnPuzzleHearCountDownDone();  // it ran out while the bar was hidden
         }
     }
