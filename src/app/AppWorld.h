@@ -47,6 +47,8 @@ class AssetChessStyleCatalog;
 class BuiltinChessStyles;
 class ChessStyleCatalog;
 class DatabaseManager;
+class PuzzleGameState;
+class AdsManagerRewardedVideos;
 
 // Every object of the game that outlives a scene, created in a known order over a running
 // platform and destroyed in the reverse order (after the scenes, which hold references to them):
@@ -135,7 +137,8 @@ private:
     std::unique_ptr<NxSdk::WebService::NxWebServiceController> web_;
     std::unique_ptr<GameWebService> gameWeb_;
     std::unique_ptr<DatabaseManager> store_;
-    vx::Connection soundOn_, musicOn_;  // the player's settings reach the audio
+    std::unique_ptr<PuzzleGameState> puzzles_;  // the daily record and energy, game-wide
+    vx::Connection soundOn_, musicOn_;          // the player's settings reach the audio
     std::unique_ptr<NxSdk::NxAssetBundleController> bundles_;
     std::unique_ptr<NxSdk::AssetStaticManager> statics_;
     std::unique_ptr<BuiltinChessStyles> builtInStyles_;    // the catalogue's default styles
@@ -144,6 +147,7 @@ private:
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
+    std::unique_ptr<AdsManagerRewardedVideos> menuAds_;  // the main menu's videos from ads_
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
