@@ -21,6 +21,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "economy/EconomyLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
@@ -175,6 +176,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterEconomyLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
