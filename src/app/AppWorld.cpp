@@ -26,6 +26,7 @@
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
+#include "puzzle/screens/PuzzleScreenLayers.h"
 #include "runtime/DataFolder.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
@@ -177,6 +178,11 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
     RegisterEconomyLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    // TODO(advertising manager, menu bar): a PuzzleScreenHost over them once they exist; until
+    // then the screen sees no video and no bar.
+    RegisterPuzzleScreenLayers(NxSdk::NxLayerRegistry::BuiltIn(), [this] {
+        return PuzzleScreenServices{http_.get(), analysis_, &BoardStyles(), &runtime_.GetRenderer(), nullptr};
+    });
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
