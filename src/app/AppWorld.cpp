@@ -22,11 +22,13 @@
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
 #include "economy/EconomyLayers.h"
+#include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
 #include "puzzle/screens/PuzzleScreenLayers.h"
+#include "puzzle/PuzzleGameState.h"
 #include "runtime/DataFolder.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
@@ -157,6 +159,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     soundOn_ = store_->OnSoundOnChanged.Connect([this](bool on) { audio_->SetSoundOn(on); });
     musicOn_ = store_->OnMusicOnChanged.Connect([this](bool on) { audio_->SetMusicOn(on); });
     store_->Start();
+    puzzles_ = std::make_unique<PuzzleGameState>(*web_, *store_);
 
     bundles_ = std::make_unique<NxSdk::NxAssetBundleController>(
         NxSdk::NxAssetBundleController::Deps{*http_, loop.GetScheduler(), *prefs_, *data_,
@@ -183,6 +186,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     RegisterPuzzleScreenLayers(NxSdk::NxLayerRegistry::BuiltIn(), [this] {
         return PuzzleScreenServices{http_.get(), analysis_, &BoardStyles(), &runtime_.GetRenderer(), nullptr};
     });
+    RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
@@ -210,8 +214,11 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         return scene;
     });
     // TODO(sign-in screen): the first layer of the main scene once it is registered.
-    scenes_->Register(SceneMainGame::SCENE_NAME,
-                      [this] { return std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{}); });
+    scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
+        auto scene = std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{});
+        AddMenuBar(*scene, scene->LayerController(), *ui_);
+        return scene;
+    });
 }
 
 AppWorld::~AppWorld() {
