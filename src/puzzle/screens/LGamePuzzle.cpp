@@ -12,7 +12,9 @@
 #include "common/NxCommon.h"
 #include "economy/UILRewardItem.h"
 #include "puzzle/GamePuzzleManager.h"
+#include "puzzle/PuzzleGameState.h"
 #include "puzzle/PuzzleSelection.h"
+#include "puzzle/screens/PuzzleGameHost.h"
 #include "runtime/ImageNode.h"
 #include "runtime/Log.h"
 #include "shell/GameLifecycle.h"
@@ -124,6 +126,7 @@ private:
 
 LGamePuzzle::LGamePuzzle(NxSdk::NxUiContext& ui, const PuzzleScreenServices& services)
     : NxLayer(ui, KEY), services_(services) {
+    if (!services_.host) ownHost_ = std::make_unique<PuzzleGameHost>();
     layerAnimType = AnimType::Normal;
     position = Position::Bootom;
     isGameLayer = true;
@@ -611,6 +614,11 @@ DatabaseManager* LGamePuzzle::Store() const {
 
 NxSdk::NxLayerController* LGamePuzzle::Layers() const {
     return NxSdk::NxLayerController::Instance();
+}
+
+PuzzleDailyState* LGamePuzzle::Daily() {
+    PuzzleGameState* state = PuzzleGameState::Instance();
+    return state ? &state->daily : nullptr;
 }
 
 bool LGamePuzzle::IsDaily() const {

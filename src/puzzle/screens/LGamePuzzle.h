@@ -12,6 +12,7 @@
 #include "board/BoardHooks.h"
 #include "board/view/ChessLessonArrow.h"
 #include "puzzle/DPuzzleDoneList.h"
+#include "puzzle/PuzzleDailyState.h"
 #include "puzzle/PuzzleSessionHooks.h"
 #include "puzzle/screens/PuzzleScreenHost.h"
 #include "puzzle/screens/PuzzleScreenLayers.h"
@@ -41,7 +42,8 @@ class UILRewardItem;
 // the double-reward button. It asks for its puzzle ("vexaDetail") when shown, reports a win
 // ("userGiaiThe") and runs the item, free-item and bonus exchanges.
 //
-// The puzzle comes from PuzzleSelection (_puzzleId, _isDaily). The screen acts only on answers
+// The puzzle comes from PuzzleSelection (_puzzleId, _isDaily); the daily record from
+// PuzzleGameState. The screen acts only on answers
 // to its own requests (a count of pending requests per API key), keeps no pointer into the bag
 // or the shop across answers (it looks items up each time), and shows Start only for a puzzle
 // this opening loaded.
@@ -197,7 +199,8 @@ private:
 
     DatabaseManager* Store() const;
     NxSdk::NxLayerController* Layers() const;
-    PuzzleScreenHost* Host() const { return services_.host; }
+    PuzzleScreenHost* Host() const { return services_.host ? services_.host : ownHost_.get(); }
+    static PuzzleDailyState* Daily();
     bool IsDaily() const;
     bool NoEnergy() const;  // the energy count shown is "0"
     bool HasVideo() const;
@@ -230,6 +233,7 @@ private:
     void RestartClockFromCache();
 
     PuzzleScreenServices services_;
+    std::unique_ptr<PuzzleScreenHost> ownHost_;  // the game's, when none was given
     GamePlayBoardView* boardView_ = nullptr;
     NxSdk::NxObjectPoolManager* arrowPool_ = nullptr;
     std::unique_ptr<BoardSound> boardSound_;

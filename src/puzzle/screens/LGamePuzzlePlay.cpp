@@ -70,11 +70,11 @@ void LGamePuzzle::LoadPuzzleItem() {
 }
 
 void LGamePuzzle::RefreshBadges() {
-    const PuzzleDailyState& daily = PuzzleSelection::Daily();
-    const bool video = HasVideo();
-    goHintAds->SetActive(video && txtHintNum->Text() == "0" && daily.IsHaveFreeHint());
-    goUndoAds->SetActive(video && txtUndoNum->Text() == "0" && daily.IsHaveFreeUndo());
-    const bool heart = !IsDaily() && video && NoEnergy() && daily.IsHaveFreeHeart();
+    const PuzzleDailyState* daily = Daily();
+    const bool video = HasVideo() && daily;
+    goHintAds->SetActive(video && txtHintNum->Text() == "0" && daily->IsHaveFreeHint());
+    goUndoAds->SetActive(video && txtUndoNum->Text() == "0" && daily->IsHaveFreeUndo());
+    const bool heart = !IsDaily() && video && NoEnergy() && daily->IsHaveFreeHeart();
     for (vx::Node* badge : goHeartAds)
         badge->SetActive(heart);
     RefreshCosts();
@@ -257,7 +257,7 @@ void LGamePuzzle::BtGameOverNextClickListener() {
         SendDetail("", false);
         return;
     }
-    const std::string next = PuzzleSelection::Daily().GetCurrentId();
+    const std::string next = Daily() ? Daily()->GetCurrentId() : std::string();
     if (next.empty()) {
         LPopup::OpenPopup("NOTIFICATION", "2_Puzzle/PZ_DAILY_DONE", true);
         return;
@@ -355,10 +355,10 @@ void LGamePuzzle::ShowGameOver(bool win) {
     gameOverCard_->SetSize({660, 420});
 
     if (IsDaily()) {
-        const PuzzleDailyState& daily = PuzzleSelection::Daily();
+        const PuzzleDailyState* daily = Daily();
         goGameOverReplay->SetActive(!win);
-        goGameOverNext->SetActive(win && daily._puzzleDaily &&
-                                  daily._puzzleDaily->HasNext(PuzzleSelection::_puzzleId));
+        goGameOverNext->SetActive(win && daily && daily->_puzzleDaily &&
+                                  daily->_puzzleDaily->HasNext(PuzzleSelection::_puzzleId));
     } else {
         goGameOverReplay->SetActive(true);
         goGameOverNext->SetActive(true);
@@ -614,7 +614,7 @@ void LGamePuzzle::OnSolved(const std::string& data) {
             LoadPuzzleItem();
         }
     }
-    PuzzleSelection::Daily().ApplyPuzzleDone(*done, daily);
+    if (PuzzleDailyState* record = Daily()) record->ApplyPuzzleDone(*done, daily);
     if (after.level > before.level) {
         if (auto* popup = Layers() ? Layers()->ShowLayer<LLevelUp>(LLevelUp::KEY) : nullptr)
             popup->Init(before, after);
@@ -622,9 +622,9 @@ void LGamePuzzle::OnSolved(const std::string& data) {
 }
 
 void LGamePuzzle::OnFreeItem() {
-    PuzzleDailyState& daily = PuzzleSelection::Daily();
+    PuzzleDailyState* daily = Daily();
     if (cacheUseItem == ShopImgID::PUZZLE_HINT || cacheUseItem == ShopImgID::PUZZLE_UNDO) {
-        daily.ReduceFreeItem(cacheUseItem, 1);
+        if (daily) daily->ReduceFreeItem(cacheUseItem, 1);
         ShowLoading();
         Send(APICode::VEXA_USEITEM);
         itemInFlight_ = true;
@@ -632,7 +632,7 @@ void LGamePuzzle::OnFreeItem() {
         GameWebService::SendVexaUseItem(cacheShopId);
         RestartClockFromCache();
     } else if (cacheUseItem == ShopImgID::PUZZLE_ENERGINE) {
-        daily.ReduceFreeItem(ShopImgID::PUZZLE_ENERGINE, 1);
+        if (daily) daily->ReduceFreeItem(ShopImgID::PUZZLE_ENERGINE, 1);
         SendDetail(isReplayAds ? PuzzleSelection::_puzzleId : std::string(), false);
     }
 }

@@ -13,16 +13,16 @@ namespace {
 
 class PuzzleJourney : public PuzzleScreenTest {
 protected:
-    std::string DailyId() { return PuzzleSelection::Daily().GetCurrentId(); }
+    std::string DailyId() { return Daily().GetCurrentId(); }
     // A mate in two of today's series (the series climbs: it comes after the mates in one).
     std::string MateInTwoId() {
-        for (const auto& p : PuzzleSelection::Daily()._puzzleDaily->data)
+        for (const auto& p : Daily()._puzzleDaily->data)
             if (p.title == "Mate in 2") return p.id;
         return OtherMateId();
     }
     // A mate of the catalogue that is not today's first daily puzzle.
     std::string OtherMateId() {
-        const auto& list = PuzzleSelection::Daily()._puzzleDaily->data;
+        const auto& list = Daily()._puzzleDaily->data;
         return list.size() > 1 ? list[1].id : list[0].id;
     }
 };
@@ -55,14 +55,14 @@ TEST_F(PuzzleJourney, DailyPuzzleSolvedShowsRewardsAndIsRecordedAndRanked) {
     // The win panel with its rewards, the double-reward offer, and Next only while the series goes on.
     EXPECT_TRUE(s.goGameOver->ActiveSelf());
     EXPECT_FALSE(s.goGameOverReplay->ActiveSelf());
-    EXPECT_EQ(s.goGameOverNext->ActiveSelf(), PuzzleSelection::Daily()._puzzleDaily->HasNext(id));
+    EXPECT_EQ(s.goGameOverNext->ActiveSelf(), Daily()._puzzleDaily->HasNext(id));
     ASSERT_TRUE(s.goReward->ActiveSelf());
     size_t tiles = 0;
     for (auto* t : s.uiRewards)
         tiles += t->ActiveSelf();
     EXPECT_GE(tiles, 1u);
     EXPECT_TRUE(s.goRewardBtX2->ActiveSelf());
-    EXPECT_EQ(PuzzleSelection::Daily()._puzzleDaily->current_done, "1");
+    EXPECT_EQ(Daily()._puzzleDaily->current_done, "1");
     Seconds(1);
     EXPECT_TRUE(rig->Shot("puzzle_win_vi.png"));
 

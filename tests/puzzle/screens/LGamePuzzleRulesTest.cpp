@@ -14,9 +14,9 @@ namespace {
 
 class PuzzleRules : public PuzzleScreenTest {
 protected:
-    std::string FirstMate() { return PuzzleSelection::Daily()._puzzleDaily->data[0].id; }
+    std::string FirstMate() { return Daily()._puzzleDaily->data[0].id; }
     void SetFree(int hint, int undo, int heart) {
-        auto& d = *PuzzleSelection::Daily()._puzzleDaily;
+        auto& d = *Daily()._puzzleDaily;
         d.freeHint = hint;
         d.freeUndo = undo;
         d.freeHeart = heart;
@@ -96,7 +96,7 @@ TEST_F(PuzzleRules, ReplayAndNextByPuzzleKindEnergyAndBadge) {
             ads.Finish("freefzheart", true);
             Await(APICode::VEXA_FREEITEM, from);
             Await(APICode::VEXA_DETAIL, from);
-            EXPECT_EQ(PuzzleSelection::Daily()._puzzleDaily->freeHeart, 1);
+            EXPECT_EQ(Daily()._puzzleDaily->freeHeart, 1);
         }
         Tap(s.btExit);
         Seconds(0.8);
@@ -104,7 +104,7 @@ TEST_F(PuzzleRules, ReplayAndNextByPuzzleKindEnergyAndBadge) {
 }
 
 TEST_F(PuzzleRules, ResultPanelButtonsByResultAndSeries) {
-    const auto& list = PuzzleSelection::Daily()._puzzleDaily->data;
+    const auto& list = Daily()._puzzleDaily->data;
     ASSERT_GE(list.size(), 2u);
     struct Row {
         bool daily;
@@ -138,7 +138,7 @@ TEST_F(PuzzleRules, ResultPanelButtonsByResultAndSeries) {
         Seconds(0.8);
     }
     // Next after the day's last win says so and sends nothing.
-    PuzzleSelection::Daily()._puzzleDaily->current_done = std::to_string(list.size());
+    Daily()._puzzleDaily->current_done = std::to_string(list.size());
     LGamePuzzle& s = Open(list.back().id, true);
     s.ShowGameOver(false);
     const int loads = s.Pending(APICode::VEXA_DETAIL);
@@ -177,7 +177,7 @@ TEST_F(PuzzleRules, FreeHintWithoutABagItemThenARefusedOne) {
     EXPECT_LT(s.countUp->GetSeconds(), stopped + 1);  // from where it stood, not with the video
     ASSERT_EQ(Await(APICode::VEXA_USEITEM, from).status, NxWebServiceStatus::OK);
     ASSERT_TRUE(Pump([&] { return ArrowsShown() == 1; }));
-    EXPECT_EQ(PuzzleSelection::Daily()._puzzleDaily->freeHint, 1);
+    EXPECT_EQ(Daily()._puzzleDaily->freeHint, 1);
     // The count the backend returned, in an item the store made.
     ASSERT_NE(store->GetBagItemContain(ProductType::PUZZLE, "hint"), nullptr);
     EXPECT_EQ(s.txtHintNum->Text(), std::to_string(Count("hint")));

@@ -37,6 +37,7 @@
 #include "puzzle/DPuzzleDaily.h"
 #include "puzzle/DPuzzleEnergie.h"
 #include "puzzle/GamePuzzleManager.h"
+#include "puzzle/PuzzleGameState.h"
 #include "puzzle/PuzzleSelection.h"
 #include "puzzle/screens/LGamePuzzle.h"
 #include "puzzle/screens/PuzzleScreenHost.h"
@@ -128,7 +129,6 @@ protected:
     void SetUp() override {
         server::SetQuiet(true);
         GamePlayManager::ResetStatics();
-        PuzzleSelection::Daily()._puzzleDaily.reset();
         StartServer();
         ASSERT_FALSE(HasFatalFailure());
         rig = std::make_unique<vxtest::ScreenRig>();
@@ -150,6 +150,7 @@ protected:
         store = std::make_unique<DatabaseManager>(std::move(services),
                                                   DatabaseManager::LoadResources(VX_SOURCE_DATA_DIR));
         loginHost.store = store.get();
+        puzzles = std::make_unique<PuzzleGameState>(*client, *store);
         web = std::make_unique<GameWebService>(
             *client, loginHost, &presenter,
             GameWebService::Settings{GameWebService::ReadDefaultApi(VX_SOURCE_DATA_DIR),
@@ -182,6 +183,7 @@ protected:
         solver.reset();
         listening.Disconnect();
         web.reset();
+        puzzles.reset();
         client.reset();
         httpEachFrame.Disconnect();
         store.reset();
@@ -303,9 +305,10 @@ protected:
         GameWebService::SendGetVexaDaily();
         store->SetUserItem(Payload<DBagList>(Await(APICode::USER_BAG, from)));
         store->SetShopItems(Payload<std::vector<DShopItem>>(Await(APICode::SHOP_LIST, from)));
-        PuzzleSelection::Daily().SetPuzzleDaily(Payload<DPuzzleDaily>(Await(APICode::VEXA_DAILY, from)));
+        Daily().SetPuzzleDaily(Payload<DPuzzleDaily>(Await(APICode::VEXA_DAILY, from)));
     }
 
+    static PuzzleDailyState& Daily() { return PuzzleGameState::Instance()->daily; }
     int Count(std::string_view kind) const {
         const DBagItem* item = store->GetBagItemContain(ProductType::PUZZLE, kind);
         return item ? item->GetNumber() : 0;
@@ -431,6 +434,7 @@ protected:
     std::unique_ptr<NxWebServiceController> client;
     std::unique_ptr<DatabaseManager> store;
     std::unique_ptr<GameWebService> web;
+    std::unique_ptr<PuzzleGameState> puzzles;  // the daily record and energy, game-wide
     vx::Connection listening;
     std::vector<Heard> heard;
     FakeAdsHost ads;
