@@ -97,6 +97,8 @@ public:
     // Desktop shortcuts: "h" hint, "u" (or "z" with ctrl) undo, "r" replay, "n" next, "escape"
     // back (the top popup first). False when the key means nothing here.
     bool HandleKey(std::string_view key, bool ctrl);
+    bool OnBackKey() override;
+    bool OnShortcutKey(const vx::KeyEvent& e) override;
 
     // --- Answers ---
     void OnWebServiceResponse(const std::string& code, NxSdk::WebService::NxWebServiceStatus status,

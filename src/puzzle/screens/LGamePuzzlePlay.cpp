@@ -321,6 +321,15 @@ bool LGamePuzzle::HandleKey(std::string_view key, bool ctrl) {
     return true;
 }
 
+// The controller offers Esc to the top layer (a popup above this screen takes it first).
+bool LGamePuzzle::OnBackKey() {
+    return HandleKey("escape", false);
+}
+
+bool LGamePuzzle::OnShortcutKey(const vx::KeyEvent& e) {
+    return HandleKey(vx::KeyName(e.key), e.ctrl);
+}
+
 // --- Game over ---
 
 // Result roadmap:
