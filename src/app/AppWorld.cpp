@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "accounts/AccountLayers.h"
+#include "accounts/LSignin.h"
+#include "accounts/NxFacebookManager.h"
 #include "assets/AssetManager.h"
 #include "assets/AssetStaticManager.h"
 #include "assets/LLanguage.h"
@@ -31,6 +34,7 @@
 #include "runtime/Log.h"
 #include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
+#include "shell/GameLifecycle.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
 #include "ui_kit/NxLayerController.h"
@@ -41,6 +45,9 @@
 namespace vexaquz {
 
 namespace {
+// Seconds after which the main scene's splash hides even when sign-in has not decided: longer
+// than a request's time-out and the social network's wait.
+constexpr double SPLASH_MAX_WAIT = 25;
 // The built-in pieces' glyph face (fonts-noto-cjk; index 3 is Traditional Chinese).
 constexpr const char* GLYPH_FONT_FILE = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
 constexpr int GLYPH_FONT_FACE = 3;
@@ -175,6 +182,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
@@ -201,9 +210,10 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
             .Release();
         return scene;
     });
-    // TODO(sign-in screen): the first layer of the main scene once it is registered.
-    scenes_->Register(SceneMainGame::SCENE_NAME,
-                      [this] { return std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{}); });
+    scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
+        return std::make_unique<SceneMainGame>(*shell_,
+                                               SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
+    });
 }
 
 AppWorld::~AppWorld() {
@@ -234,8 +244,14 @@ bool AppWorld::IsSignedIn() const {
 }
 
 void AppWorld::GotoLogin() {
+    // The game signs the player out (refused token, lost connection): what was remembered stays,
+    // so the next start signs in again.
+    if (auto* life = GameLifecycle::Instance()) {
+        life->GotoLogin(false);
+        return;
+    }
     web_->SetToken("");
-    if (store_) store_->ClearPassword();
+    if (facebook_ && facebook_->IsLoggedIn()) facebook_->FBlogout();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();
 }
 

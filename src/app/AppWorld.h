@@ -31,6 +31,7 @@ class NxAudioUiSound;
 class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
+class NxFacebookManager;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
@@ -102,7 +103,7 @@ public:
 
     // GameWebService::Host
     bool IsSignedIn() const override;
-    // TODO(lifecycle manager): hand over to ThisGameManager::GotoLogin once it exists.
+    // The lifecycle manager's GotoLogin(false) while it lives.
     void GotoLogin() override;
 
     // StartupHost
@@ -143,7 +144,8 @@ private:
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
-    std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
+    std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
+    std::unique_ptr<Registrations> registrations_;        // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;
     std::unique_ptr<ShellServices> shell_;
