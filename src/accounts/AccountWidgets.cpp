@@ -14,6 +14,7 @@ namespace T = NxSdk::NxTheme;
 
 namespace {
 constexpr float LABEL_H = 40;
+constexpr vx::Color CLEAR{255, 255, 255, 0};
 
 NxSdk::NxPanelStyle TabStyle(bool chosen) {
     return chosen ? T::ButtonPrimary() : T::Button(T::PAPER_DARK, vx::Color::Hex(0xD9BC86), T::GOLD_DARK);
@@ -93,6 +94,8 @@ NxSdk::NxButton& AddTick(NxSdk::NxUiContext& ui, vx::Node& parent, const std::st
                          const std::string& key, float width) {
     auto& b = parent.Add<NxSdk::NxButton>(ui, name);
     b.SetSize({width, 60});
+    b.SetPivot({0.5F, 0});
+    b.SetTint(CLEAR);  // only the box and the words draw
     b.SetPressScale(0.98F);
     auto& box = b.Add<NxSdk::NxPanel>("box", T::Round(T::CREAM, T::GOLD_DARK, 10));
     box.SetAnchor({0, 0.5F});
@@ -108,13 +111,15 @@ NxSdk::NxButton& AddTick(NxSdk::NxUiContext& ui, vx::Node& parent, const std::st
 }
 
 void SetTick(NxSdk::NxButton& tick, bool on) {
-    if (vx::Node* check = tick.Find("check")) check->SetActive(on);
+    if (vx::Node* check = tick.Find("box/check")) check->SetActive(on);
 }
 
 NxSdk::NxButton& AddLink(NxSdk::NxUiContext& ui, vx::Node& parent, const std::string& name,
                          const std::string& key, float width) {
     auto& b = parent.Add<NxSdk::NxButton>(ui, name);
-    b.SetSize({width, 56});
+    b.SetSize({width, 60});
+    b.SetPivot({0.5F, 0});
+    b.SetTint(CLEAR);
     b.SetPressScale(0.98F);
     auto& text = AddText(b, "text", key, T::TEXT_SMALL, T::SKY_DARK);
     text.SetStretch(true);

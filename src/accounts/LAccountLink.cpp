@@ -26,7 +26,12 @@ using NxSdk::WebService::NxWebServiceStatus;
 namespace {
 constexpr float ROW_H = 112;
 constexpr float ROW_GAP = 18;
-constexpr float FIRST_ROW_Y = 120;
+constexpr float FIRST_ROW_Y = 104;
+
+float CardHeight(int rows) {
+    const float n = static_cast<float>(rows);
+    return FIRST_ROW_Y + n * ROW_H + (n - 1) * ROW_GAP + 44;
+}
 
 struct KindLook {
     const char* name;  // node name part: btLinkOlvaren, btUnlinkOlvaren
@@ -49,9 +54,8 @@ LAccountLink::LAccountLink(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& content = Add<vx::Node>("gContentAll");
     content.SetStretch(true);
     gContentAll = &content;
-    constexpr float rows = KINDS;
-    const float cardH = FIRST_ROW_Y + rows * ROW_H + (rows - 1) * ROW_GAP + 50;
-    NxSdk::NxPanel& card = W::AddCard(content, {W::CARD_W, cardH});
+    NxSdk::NxPanel& card = W::AddCard(content, {W::CARD_W, CardHeight(KINDS)});
+    card_ = &card;
     W::AddTitle(card, "ACCOUNT_LINK", 420);
     close_ = W::AddCloseButton(ui, card).AddClickListener([this] {
         Ui().PlaySound("buttonclick_1");
@@ -72,11 +76,11 @@ LAccountLink::LAccountLink(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
         auto& mark = W::AddText(badge, "mark", "", 32, T::CREAM);
         mark.SetStretch(true);
         mark.SetText(std::string("<b>") + look.mark + "</b>");
-        auto& name = W::AddText(row, "txtName", look.key, T::TEXT_BODY, T::INK);
+        auto& name = W::AddText(row, "txtName", look.key, T::TEXT_BODY - 2, T::INK);
         name.SetAlign(vx::TextAlign::Left);
         name.SetAnchor({0, 0.5F});
         name.SetPivot({0, 0.5F});
-        name.SetSize({250, 60});
+        name.SetSize({280, 60});
         name.SetPosition({100, 0});
         auto& current = W::AddText(row, "txtCurrent", "ACCOUNT_CURRENT", T::TEXT_SMALL, T::JADE_DARK);
         current.SetAnchor({1, 0.5F});
@@ -88,7 +92,7 @@ LAccountLink::LAccountLink(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
         for (bool link : {true, false}) {
             auto& b = W::AddButton(ui, row, std::string(link ? "btLink" : "btUnlink") + look.name,
                                    link ? "LINK" : "UNLINK", link ? T::ButtonPrimary() : T::ButtonSecondary(),
-                                   {190, 80});
+                                   {170, 80});
             b.SetAnchor({1, 0.5F});
             b.SetPivot({1, 0.5F});
             b.SetPosition({-16, 0});
@@ -147,6 +151,13 @@ void LAccountLink::ShowButtons() {
     }
     // Apple is never offered here: its row goes unless the player came in that way.
     rows_[APPLE]->SetActive(store->_signinType == SigninType::APPLEID);
+    int shownRows = 0;
+    for (vx::Node* row : rows_) {
+        if (!row->ActiveSelf()) continue;
+        row->SetPosition({0, FIRST_ROW_Y + static_cast<float>(shownRows) * (ROW_H + ROW_GAP)});
+        ++shownRows;
+    }
+    card_->SetSize({W::CARD_W, CardHeight(shownRows)});
 }
 
 SigninRules::LinkButtons LAccountLink::ShownButtons() const {

@@ -54,6 +54,7 @@ private:
     void SuccessPopup() const;
     void FailurePopup() const;
 
+    vx::Node* card_ = nullptr;
     NxSdk::NxText* txtCurrent_[KINDS] = {};
     vx::Node* rows_[KINDS] = {};
     std::set<std::string> pending_;

@@ -19,7 +19,6 @@
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainMenu.h"
 #include "shell/StartSplash.h"
-#include "shell/VexaQuzLogo.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxLayerController.h"
@@ -35,7 +34,7 @@ using NxSdk::WebService::NxWebServiceStatus;
 
 namespace {
 constexpr const char* TAG = "signin";
-constexpr float COLUMN_Y = 40;  // first button, from the centre
+constexpr float COLUMN_Y = 60;  // first button, from the centre
 constexpr float BUTTON_W = 520;
 constexpr float BUTTON_GAP = 118;
 
@@ -58,8 +57,7 @@ LSignin::LSignin(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     background_ = &content.Add<StartSplash>(ui, "background");
     background_->Progress().SetActive(false);
     background_->SetStatusText("");
-    background_->Logo().SetPosition({0, -330});
-    if (vx::Node* tagline = background_->Find("tagline")) tagline->SetPosition({0, -110});
+    background_->SetHeaderOffset(-230);
 
     auto& column = content.Add<vx::Node>("goButtons");
     struct Entry {

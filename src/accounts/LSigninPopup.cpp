@@ -21,7 +21,7 @@ namespace W = AccountWidgets;
 using NxSdk::NxCommon;
 
 namespace {
-constexpr float CARD_H = 820;
+constexpr float CARD_H = 720;
 constexpr float TAB_Y = 96;
 constexpr float PAGE_Y = 200;
 }  // namespace
@@ -64,13 +64,13 @@ LSigninPopup::LSigninPopup(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     inputPassword = &W::AddField(ui, signin, "inputPassword", "PASSWORD", PAGE_Y + 140, true);
     tgRemember = &W::AddTick(ui, signin, "tgRemember", "REMEMBER_PASSWORD", 300);
     tgRemember->SetAnchor({0.5F, 0});
-    tgRemember->SetPosition({-120, PAGE_Y + 290});
+    tgRemember->SetPosition({-120, PAGE_Y + 284});
     auto& forgot = W::AddLink(ui, signin, "btForgot", "FORGOT_PASS", 230);
     forgot.SetAnchor({0.5F, 0});
-    forgot.SetPosition({155, PAGE_Y + 292});
+    forgot.SetPosition({155, PAGE_Y + 284});
     auto& ok = W::AddButton(ui, signin, "btSignin", "SIGNIN", T::ButtonPrimary(), {360, W::BUTTON_H});
     ok.SetAnchor({0.5F, 1});
-    ok.SetPosition({0, -70});
+    ok.SetPosition({0, -50});
     clicks_[3] = ok.AddClickListener([this] { BtSigninClickListener(); });
     clicks_[4] = tgRemember->AddClickListener([this] { BtRememberClickListener(); });
     clicks_[5] = forgot.AddClickListener([this] { BtForgotClickListener(); });
@@ -85,7 +85,7 @@ LSigninPopup::LSigninPopup(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
         &W::AddField(ui, signup, "inputSignupRePassword", "REPASSWORD", PAGE_Y + 280, true);
     auto& create = W::AddButton(ui, signup, "btSignup", "SIGNUP", T::ButtonPrimary(), {360, W::BUTTON_H});
     create.SetAnchor({0.5F, 1});
-    create.SetPosition({0, -70});
+    create.SetPosition({0, -50});
     clicks_[6] = create.AddClickListener([this] { BtSignupClickListener(); });
     ShowSigninPage();
 }

@@ -81,7 +81,7 @@ LSigninPopupQuz::LSigninPopupQuz(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     tgRemember->SetPosition({-120, PAGE_Y + 2 * ROW + 30});
     auto& forgot = W::AddLink(ui, signin, "btForgot", "FORGOT_PASS", 230);
     forgot.SetAnchor({0.5F, 0});
-    forgot.SetPosition({155, PAGE_Y + 2 * ROW + 32});
+    forgot.SetPosition({155, PAGE_Y + 2 * ROW + 30});
     click(*tgRemember, &LSigninPopupQuz::BtRememberClickListener);
     click(forgot, &LSigninPopupQuz::BtForgotClickListener);
     auto& ok = W::AddButton(ui, signin, "btSignin", "SIGNIN", T::ButtonPrimary(), {360, W::BUTTON_H});
