@@ -2,20 +2,14 @@
 
 #include <string>
 
-#include "runtime/Node.h"
-
-namespace NxSdk {
-class NxPanel;
-class NxText;
-class NxUiContext;
-}  // namespace NxSdk
+#include "ui_kit/NxInputField.h"
 
 namespace vexaquz {
 
-// One text field of the account forms: a paper well with the typed text (dots for a password)
-// or, while empty, the translated placeholder. The node's name is the field's: scripts tap it to
-// give it focus and type into it.
-class UIAccountField : public vx::Node {
+// One text field of the account forms: the kit's text field at the forms' size and limit, with
+// its translated placeholder, masked for a password. Its name is the field's: scripts tap it to
+// give it the focus and type into it.
+class UIAccountField : public NxSdk::NxInputField {
 public:
     static constexpr float HEIGHT = 84;
     static constexpr int MAX_UNITS = 64;  // UTF-16 units
@@ -23,20 +17,7 @@ public:
     UIAccountField(NxSdk::NxUiContext& ui, std::string name, std::string placeholderKey,
                    bool password = false);
 
-    std::string Text() const;
-    void SetText(const std::string& text);
     void Clear() { SetText(""); }
-    bool IsPassword() const { return password_; }
-
-private:
-    void Refresh();
-
-    NxSdk::NxUiContext& ui_;
-    NxSdk::NxPanel* well_ = nullptr;
-    NxSdk::NxText* shown_ = nullptr;
-    NxSdk::NxText* placeholder_ = nullptr;
-    std::string text_;
-    bool password_ = false;
 };
 
 }  // namespace vexaquz
