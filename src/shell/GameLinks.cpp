@@ -1,0 +1,75 @@
+#include "shell/GameLinks.h"
+
+#include <array>
+
+#include "assets/NxLanguage.h"
+#include "backend/DatabaseManager.h"
+#include "backend/SGameConfig.h"
+#include "runtime/HttpClient.h"
+
+namespace vexaquz {
+
+namespace {
+
+constexpr std::int32_t ACTION_NONE = -1;
+constexpr std::int32_t ACTION_NORMAL = 1;
+
+constexpr std::array<std::string_view, 5> GENERATED_NAME_PREFIXES = {"guest_", "fb_", "apple_", "plus_",
+                                                                     "ol_"};
+
+// Appends the segments of `path` to `out`, each after one "/", encoded; empty, "." and ".."
+// segments go.
+void AppendSegments(std::string& out, std::string_view path) {
+    while (!path.empty()) {
+        size_t at = path.find('/');
+        std::string_view segment = path.substr(0, at);
+        path = at == std::string_view::npos ? std::string_view() : path.substr(at + 1);
+        if (segment.empty() || segment == "." || segment == "..") continue;
+        if (!out.empty() && out.back() != '/') out.push_back('/');
+        out += vx::HttpClient::EncodeQueryValue(segment);
+    }
+}
+
+const SGameConfig* StoreConfig() {
+    DatabaseManager* store = DatabaseManager::Instance();
+    return store ? &store->_gameConfig : nullptr;
+}
+
+}  // namespace
+
+std::string GameLinks::GetActionLink(std::string_view param, std::int32_t actionType,
+                                     const SGameConfig& config) {
+    if (actionType == ACTION_NONE || actionType == ACTION_NORMAL) return config.linkWebsite;
+    return config.linkWebsite + "?data=" + std::to_string(actionType) + "+" +
+           vx::HttpClient::EncodeQueryValue(param);
+}
+
+std::string GameLinks::GetActionLink(std::string_view param, std::int32_t actionType) {
+    const SGameConfig* config = StoreConfig();
+    return GetActionLink(param, actionType, config ? *config : SGameConfig{});
+}
+
+std::string GameLinks::GetStorageLink(std::string_view folderName, std::string_view filename,
+                                      std::string_view storageLink, std::string_view languageCode) {
+    std::string link(storageLink);
+    while (!link.empty() && link.back() == '/')
+        link.pop_back();
+    AppendSegments(link, folderName);
+    AppendSegments(link, languageCode);
+    AppendSegments(link, filename);
+    return link;
+}
+
+std::string GameLinks::GetStorageLink(std::string_view folderName, std::string_view filename) {
+    const SGameConfig* config = StoreConfig();
+    return GetStorageLink(folderName, filename, config ? config->storageLink : std::string(),
+                          NxSdk::NxLanguage::GetLanguageCodeForLink());
+}
+
+bool GameLinks::AllowRename(std::string_view curName) {
+    for (std::string_view prefix : GENERATED_NAME_PREFIXES)
+        if (curName.starts_with(prefix)) return true;
+    return false;
+}
+
+}  // namespace vexaquz
