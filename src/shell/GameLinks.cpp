@@ -6,6 +6,7 @@
 #include "backend/DatabaseManager.h"
 #include "backend/SGameConfig.h"
 #include "runtime/HttpClient.h"
+#include "runtime/JsonRecord.h"
 
 namespace vexaquz {
 
@@ -30,6 +31,28 @@ void AppendSegments(std::string& out, std::string_view path) {
     }
 }
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "%XY" sequences decoded; a "+" stays a "+" (it separates the action from its parameter).
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 const SGameConfig* StoreConfig() {
     DatabaseManager* store = DatabaseManager::Instance();
     return store ? &store->_gameConfig : nullptr;
@@ -47,6 +70,25 @@ std::string GameLinks::GetActionLink(std::string_view param, std::int32_t action
 std::string GameLinks::GetActionLink(std::string_view param, std::int32_t actionType) {
     const SGameConfig* config = StoreConfig();
     return GetActionLink(param, actionType, config ? *config : SGameConfig{});
+}
+
+std::optional<GameAction> GameLinks::ParseActionLink(std::string_view link) {
+    link = link.substr(0, link.find('#'));
+    size_t query = link.find('?');
+    if (query == std::string_view::npos) return std::nullopt;
+    std::string_view rest = link.substr(query + 1);
+    while (!rest.empty()) {
+        size_t amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        if (!pair.starts_with("data=")) continue;
+        const std::string value = PercentDecode(pair.substr(5));
+        size_t sep = value.find_first_of("+ ");
+        auto type = vx::ParseIntegerText<std::int32_t>(std::string_view(value).substr(0, sep));
+        if (!type) return std::nullopt;
+        return GameAction{*type, sep == std::string::npos ? std::string() : value.substr(sep + 1)};
+    }
+    return std::nullopt;
 }
 
 std::string GameLinks::GetStorageLink(std::string_view folderName, std::string_view filename,

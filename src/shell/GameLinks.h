@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vexaquz {
 
 struct SGameConfig;
+
+// What a link into the game asks for: an AutoActionType and its parameter (a puzzle id, ...).
+struct GameAction {
+    std::int32_t action = -1;
+    std::string param;
+};
 
 // Links the game hands out or fetches: action links into the game (shared by the share screen),
 // links to stored files (event pictures), and the test for names the backend generated.
@@ -21,6 +28,11 @@ public:
                                      const SGameConfig& config);
     // Over the store's game configuration (the website link is empty without a store).
     static std::string GetActionLink(std::string_view param, std::int32_t actionType);
+
+    // The action of a link made by GetActionLink: the "data" query value, percent-decoded, split at
+    // its first "+" (or space) into the action type and the parameter. Nothing when the link has
+    // no "data" or its type is not a whole number.
+    static std::optional<GameAction> ParseActionLink(std::string_view link);
 
     // storageLink, folderName, the language code for links and filename joined with exactly one
     // "/" between non-empty pieces. Each path segment of folderName and filename is
