@@ -137,9 +137,9 @@ void LSignin::StartAutoSignin() {
     SigninRules::Remembered r;
     r.password = store->GetSavedPassword().value_or(std::string());
     r.signinType = store->_setting.signinType;
-    // Someone signed in earlier in this run and was signed out (idle, refused token, the settings'
-    // sign-out): what is remembered waits for the next start, the player chooses now.
-    if (store->_signinType != SigninType::NONE) r.signinType = ToInt(SigninType::NONE);
+    // Shown again after a sign-out (idle, refused token, the settings' sign-out): what is
+    // remembered waits for the next start, the player chooses now.
+    if (signedInBefore_) r.signinType = ToInt(SigninType::NONE);
     r.savePasswordOn = store->_setting.savePasswordOn;
     r.username = store->_setting.username;
     r.deviceId = NxSdk::NxCommon::DeviceUniqueIdentifier();
@@ -348,6 +348,7 @@ void LSignin::LoginSuccess(const std::string& data, SigninType signinType) {
         isAutoSignin = false;
         HideSplash(1);
     }
+    signedInBefore_ = true;
     Close();
     if (store) store->SetUserInfo(*user, signinType);
     // TODO(advertising manager): skip interstitials unless isAds and neither paid nor VIP.

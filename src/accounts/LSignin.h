@@ -74,6 +74,8 @@ private:
     StartSplash* background_ = nullptr;
     std::set<std::string> pending_;
     bool fbLoginPending_ = false;
+    // A sign-in succeeded from this screen (it is cached, not remade, when the game signs out).
+    bool signedInBefore_ = false;
     vx::TaskId autoTask_ = 0;
     vx::Connection web_, facebook_;
     vx::Connection clicks_[5];

@@ -24,6 +24,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "common/NxSystemNotifyManager.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
@@ -196,6 +197,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
                                      gameConfig_->PlatformLogin(), gameConfig_->androidVersion},
         NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
 
+    systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
+
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
 
@@ -211,8 +214,10 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         return scene;
     });
     scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
-        return std::make_unique<SceneMainGame>(*shell_,
-                                               SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
+        auto scene =
+            std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
+        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
+        return scene;
     });
 }
 
@@ -243,13 +248,20 @@ bool AppWorld::IsSignedIn() const {
     return store_ && store_->_signinType != SigninType::NONE;
 }
 
+ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) {
+    ThisGameManager::Deps deps{runtime_.Loop(), *web_, *store_};
+    deps.layers = &layers;
+    deps.notifications = systemNotify_.get();
+    deps.cloud = cloud_.get();
+    deps.audio = audio_.get();
+    deps.catalogue = [this] { return catalogue_.get(); };
+    deps.social = &platform_->social;
+    return deps;
+}
+
 void AppWorld::GotoLogin() {
-    // The game signs the player out (refused token, lost connection): what was remembered stays,
-    // so the next start signs in again.
-    if (auto* life = GameLifecycle::Instance()) {
-        life->GotoLogin(false);
-        return;
-    }
+    // A sign-out the game decided (a refused token): the remembered sign-in stays.
+    if (GameLifecycle* lifecycle = GameLifecycle::Instance()) return lifecycle->GotoLogin(false);
     web_->SetToken("");
     if (facebook_ && facebook_->IsLoggedIn()) facebook_->FBlogout();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();

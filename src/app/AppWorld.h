@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/ThisGameManager.h"
 #include "app/UiKitPresenter.h"
 #include "backend/GameWebService.h"
 #include "engine/AIServiceManager.h"
@@ -35,6 +36,8 @@ class NxFacebookManager;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
+class NxSystemNotifyManager;
+class NxLayerController;
 class NxUiContext;
 namespace WebService {
 class NxWebServiceController;
@@ -103,7 +106,7 @@ public:
 
     // GameWebService::Host
     bool IsSignedIn() const override;
-    // The lifecycle manager's GotoLogin(false) while it lives.
+    // Hands over to the main scene's lifecycle manager while it lives.
     void GotoLogin() override;
 
     // StartupHost
@@ -114,8 +117,13 @@ public:
     void SetAdsDomain(const std::string& linkApi) override { adsDomain_ = linkApi; }
     void StartAnalytics() override;
 
+    // The local notifications of the run.
+    NxSdk::NxSystemNotifyManager& SystemNotify() const { return *systemNotify_; }
+
 private:
     struct Platform;
+    // What the main scene's lifecycle manager works with.
+    ThisGameManager::Deps LifecycleDeps(NxSdk::NxLayerController& layers);
     struct Registrations;
 
     vx::SdlRuntime& runtime_;
@@ -145,7 +153,8 @@ private:
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
     std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
-    std::unique_ptr<Registrations> registrations_;        // static hooks, undone before their targets go
+    std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
+    std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;
     std::unique_ptr<ShellServices> shell_;
