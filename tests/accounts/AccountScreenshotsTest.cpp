@@ -55,14 +55,16 @@ TEST_P(AccountScreenshotsTest, EveryAccountLayer) {
 
     Tap(*signin, "btPlayNow");
     ASSERT_TRUE(StepUntil([&] { return SignedIn(); }));
-    ASSERT_NE(Show<LAccountLink>(LAccountLink::KEY), nullptr);
-    shot("LAccountLink");
-    Layer<LAccountLink>()->Close();
-    App().Step(30);
-    auto* rename = Show<LUpdateName>(LUpdateName::KEY);
-    ASSERT_NE(rename, nullptr);
+    // The post-sign-in sequence asks for a name first.
+    ASSERT_TRUE(StepUntil([&] { return Layer<LUpdateName>() != nullptr; }));
+    App().Step(40);
+    auto* rename = Layer<LUpdateName>();
     Type(*rename, "inputName", lang == "vi" ? "Kỳ Thủ Hà Nội" : "象棋大师小兵");
     shot("LUpdateName");
+    rename->Close();
+    App().Step(30);
+    ASSERT_NE(Show<LAccountLink>(LAccountLink::KEY), nullptr);
+    shot("LAccountLink");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountScreenshotsTest, ::testing::Values("vi", "zh-CN"),

@@ -42,6 +42,12 @@ protected:
         EXPECT_NE(popup, nullptr);
         return *popup;
     }
+    // A guest keeps the generated name: the name change the sequence opens is closed.
+    void DismissRename() {
+        ASSERT_TRUE(StepUntil([&] { return Layer<LUpdateName>() != nullptr; }));
+        Layer<LUpdateName>()->Close();
+        App().Step(40);
+    }
     // The newest password-reset mail's code.
     std::string MailedCode() {
         std::string code;
@@ -73,9 +79,10 @@ TEST_F(SigninJourneyTest, AFirstLaunchPlaysAsAGuestRenamesAndTheNextLaunchSignsI
     EXPECT_FALSE(Splash()->IsSplashShown());
     const std::string userid = Store()._user.userid;
 
-    // The name change the post-sign-in sequence opens for a generated name.
-    auto* rename = Show<LUpdateName>(LUpdateName::KEY);
-    ASSERT_NE(rename, nullptr);
+    // The post-sign-in sequence opens the name change for the generated name.
+    ASSERT_TRUE(StepUntil([&] { return Layer<LUpdateName>() != nullptr; }));
+    App().Step(40);
+    auto* rename = Layer<LUpdateName>();
     Type(*rename, "inputName", "Kỳ5");
     Tap(*rename, "btChange");
     EXPECT_TRUE(NoticeShown("50_PopupContents/SU_DISPLAYNAME_MIN"));
@@ -223,6 +230,7 @@ TEST_F(SigninJourneyTest, AGuestLinksABrandAccountAndTheBrandPlayerUnlinksAndRel
     using B = SigninRules::LinkButtons;
     Launch("vi");
     ASSERT_TRUE(StepUntil([&] { return SignedIn(); }));
+    DismissRename();
     auto* link = Show<LAccountLink>(LAccountLink::KEY);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->ShownButtons(), (B{true, false, true, false, true, false, false, false, false, false}));
@@ -251,6 +259,7 @@ TEST_F(SigninJourneyTest, AGuestLinksABrandAccountAndTheBrandPlayerUnlinksAndRel
     ASSERT_TRUE(StepUntil([&] { return SignedIn(); }));
     const std::string device = NxSdk::NxCommon::DeviceUniqueIdentifier();
     EXPECT_EQ(Store()._user.deviceid, device);
+    DismissRename();  // the account still has the guest's generated name
     link = Show<LAccountLink>(LAccountLink::KEY);
     EXPECT_EQ(link->ShownButtons(), (B{true, false, true, false, false, false, false, true, false, false}));
     Tap(*link, "btUnlinkGuest");
