@@ -25,10 +25,12 @@
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
 #include "common/NxSystemNotifyManager.h"
+#include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
+#include "puzzle/PuzzleGameState.h"
 #include "runtime/DataFolder.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
@@ -163,6 +165,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     soundOn_ = store_->OnSoundOnChanged.Connect([this](bool on) { audio_->SetSoundOn(on); });
     musicOn_ = store_->OnMusicOnChanged.Connect([this](bool on) { audio_->SetMusicOn(on); });
     store_->Start();
+    puzzles_ = std::make_unique<PuzzleGameState>(*web_, *store_);
 
     bundles_ = std::make_unique<NxSdk::NxAssetBundleController>(
         NxSdk::NxAssetBundleController::Deps{*http_, loop.GetScheduler(), *prefs_, *data_,
@@ -185,6 +188,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
     RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
     facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
+    RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
@@ -217,6 +221,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         auto scene =
             std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
         scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
+        AddMenuBar(*scene, scene->LayerController(), *ui_);
         return scene;
     });
 }
