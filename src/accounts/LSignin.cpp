@@ -13,6 +13,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCommon.h"
 #include "common/NxTrackCode.h"
+#include "menu/MenuBarController.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
 #include "shell/GameLifecycle.h"
@@ -353,7 +354,7 @@ void LSignin::LoginSuccess(const std::string& data, SigninType signinType) {
     if (store) store->SetUserInfo(*user, signinType);
     // TODO(advertising manager): skip interstitials unless isAds and neither paid nor VIP.
     if (auto* web = NxSdk::WebService::NxWebServiceController::Instance()) web->SetToken(user->access_token);
-    // TODO(menu bar): OpenTabMainMenu once the menu bar exists.
+    if (auto* bar = MenuBarController::Instance()) bar->OpenTabMainMenu();
     if (auto* life = GameLifecycle::Instance()) life->StartWaitGoMainMenu();
     NxSdk::NxAnalytics::TrackSignIn(ToName(signinType));
 }

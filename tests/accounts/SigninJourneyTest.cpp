@@ -17,6 +17,7 @@
 #include "accounts/NxFacebookManager.h"
 #include "app/CaptchaStore.h"
 #include "common/NxCommon.h"
+#include "menu/LMainMenu.h"
 #include "runtime/ImageNode.h"
 
 namespace vexaquz::testing {
@@ -92,6 +93,7 @@ TEST_F(SigninJourneyTest, AFirstLaunchPlaysAsAGuestRenamesAndTheNextLaunchSignsI
     ASSERT_TRUE(StepUntil([&] { return Layer<LUpdateName>() == nullptr; }));
     EXPECT_EQ(Store()._user.display_name, "Kỳ Thủ Số Một");
     EXPECT_TRUE(NoticeComes("50_PopupContents/UD_SUCCESS"));
+    EXPECT_TRUE(StepUntil([&] { return Layer<LMainMenu>() != nullptr; }));
 
     // Next launch: signed in again without a tap, to the same account, renamed on the server.
     Launch("vi");
