@@ -182,7 +182,7 @@ void LSignin::WaitFacebook() {
         const bool ready = fb && fb->IsInitialized();
         if (!ready && time.now + vx::FrameTime::EPSILON < until) return;
         StopAutoSignin();
-        if (ready && SigninRules::SocialSigninReady(true, fb->accessToken)) {
+        if (ready && fb->IsLoggedIn() && SigninRules::SocialSigninReady(true, fb->accessToken)) {
             isAutoSignin = true;
             ShowLoading();
             ExpectAnswer(APICode::SIGNIN_FACEBOOK);

@@ -188,6 +188,15 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
     RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
     facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
+    // After a social sign-in, and after a start that found the SDK signed in, the player's data
+    // and avatar are asked for (the link screen links with the data's answer).
+    facebookFollowUp_ = facebook_->OnFacebookResult.Connect([this](NxSdk::FacebookAction action, bool ok) {
+        const bool signedIn = action == NxSdk::FacebookAction::Login ||
+                              (action == NxSdk::FacebookAction::Init && facebook_->IsLoggedIn());
+        if (!ok || !signedIn) return;
+        facebook_->FBGetMyData();
+        facebook_->FBGetAvatar(128);
+    });
     RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();

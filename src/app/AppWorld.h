@@ -155,6 +155,7 @@ private:
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
     std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
+    vx::Connection facebookFollowUp_;
     std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
