@@ -234,6 +234,8 @@ void ThisGameManager::StopSequence() {
 void ThisGameManager::OnWebServiceResponse(const std::string& code, NxWebServiceStatus status,
                                            const std::string& data) {
     if (status != NxWebServiceStatus::OK) return;
+    // A late answer for a player who signed out changes nothing and opens nothing.
+    if (!SignedIn()) return;
     DatabaseManager& store = deps_.store;
     try {
         if (code == APICode::USER_BAG) {
