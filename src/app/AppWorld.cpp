@@ -22,10 +22,13 @@
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
 #include "common/NxSystemNotifyManager.h"
+#include "menu/MenuBarController.h"
+#include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
+#include "puzzle/PuzzleGameState.h"
 #include "runtime/DataFolder.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
@@ -160,6 +163,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     soundOn_ = store_->OnSoundOnChanged.Connect([this](bool on) { audio_->SetSoundOn(on); });
     musicOn_ = store_->OnMusicOnChanged.Connect([this](bool on) { audio_->SetMusicOn(on); });
     store_->Start();
+    puzzles_ = std::make_unique<PuzzleGameState>(*web_, *store_);
 
     bundles_ = std::make_unique<NxSdk::NxAssetBundleController>(
         NxSdk::NxAssetBundleController::Deps{*http_, loop.GetScheduler(), *prefs_, *data_,
@@ -180,6 +184,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
@@ -211,6 +216,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     // TODO(sign-in screen): the first layer of the main scene once it is registered.
     scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
         auto scene = std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{});
+        AddMenuBar(*scene, scene->LayerController(), *ui_);
         scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
         return scene;
     });
@@ -251,6 +257,26 @@ ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) 
     deps.audio = audio_.get();
     deps.catalogue = [this] { return catalogue_.get(); };
     deps.social = &platform_->social;
+    ThisGameManager::Screens& screens = deps.screens;
+    screens.hideMenu = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->HideMenu();
+    };
+    screens.loadPuzzleInfo = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->LoadPuzzleInfo();
+    };
+    screens.recountEventBadge = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->EventCheck();
+    };
+    screens.clearGiftTimers = [] {
+        if (auto* bar = MenuBarController::Instance()) {
+            bar->timeFreeGold = -1;
+            bar->timeFreeHeart = -1;
+            bar->timeFull = 0;
+        }
+    };
+    screens.openTabShop = [](int tab) {
+        if (auto* bar = MenuBarController::Instance()) bar->OpenTabShop(tab);
+    };
     return deps;
 }
 

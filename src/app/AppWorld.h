@@ -49,6 +49,7 @@ class AssetChessStyleCatalog;
 class BuiltinChessStyles;
 class ChessStyleCatalog;
 class DatabaseManager;
+class PuzzleGameState;
 
 // Every object of the game that outlives a scene, created in a known order over a running
 // platform and destroyed in the reverse order (after the scenes, which hold references to them):
@@ -142,7 +143,8 @@ private:
     std::unique_ptr<NxSdk::WebService::NxWebServiceController> web_;
     std::unique_ptr<GameWebService> gameWeb_;
     std::unique_ptr<DatabaseManager> store_;
-    vx::Connection soundOn_, musicOn_;  // the player's settings reach the audio
+    std::unique_ptr<PuzzleGameState> puzzles_;  // the daily record and energy, game-wide
+    vx::Connection soundOn_, musicOn_;          // the player's settings reach the audio
     std::unique_ptr<NxSdk::NxAssetBundleController> bundles_;
     std::unique_ptr<NxSdk::AssetStaticManager> statics_;
     std::unique_ptr<BuiltinChessStyles> builtInStyles_;    // the catalogue's default styles

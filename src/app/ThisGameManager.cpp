@@ -15,6 +15,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxSystemNotifyManager.h"
+#include "puzzle/PuzzleSelection.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
 #include "runtime/MainLoop.h"
@@ -268,12 +269,10 @@ void ThisGameManager::OnWebServiceResponse(const std::string& code, NxWebService
                 vx::LogWarning(TAG, "unreadable energy record: " + energy.error);
                 return;
             }
+            // The game-wide puzzle state sets the count and the bar follows it; kept here is when
+            // the next point comes, for the "full" notification.
             energy_ = *energy;
             energyAt_ = ServerNow();
-            store.ReplateUserNunberItem(ProductType::PUZZLE, ENERGY_IMG_ID, energy->puzzle_energie);
-            if (deps_.screens.loadPuzzleHearCountDown)
-                deps_.screens.loadPuzzleHearCountDown(energy->GetCountDown());
-            if (deps_.screens.loadPuzzleInfo) deps_.screens.loadPuzzleInfo();
         } else if (code == APICode::LEVELUPREWARD_CHECK) {
             if (!store.SetLevelReward(data)) vx::LogWarning(TAG, "unreadable level rewards");
             RecountEventBadge();
@@ -490,10 +489,8 @@ void ThisGameManager::RunPendingAction() {
         else if (layers)
             layers->ShowLayer(KEY_SHOP);
     } else if (action.action == static_cast<int>(AutoActionType::PUZZLE)) {
-        if (deps_.screens.openPuzzle)
-            deps_.screens.openPuzzle(action.param);
-        else if (layers)
-            layers->ShowLayer(KEY_GAME_PUZZLE);
+        PuzzleSelection::Select(action.param, false);
+        if (layers) layers->ShowLayer(KEY_GAME_PUZZLE);
     }
 }
 

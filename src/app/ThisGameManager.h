@@ -74,15 +74,11 @@ public:
         std::function<void()> hideMenu;
         // The energy counter and its time to full (LoadPuzzleInfo).
         std::function<void()> loadPuzzleInfo;
-        // The energy countdown, in seconds to the next point (LoadPuzzleHearCountDown).
-        std::function<void(double)> loadPuzzleHearCountDown;
         std::function<void()> recountEventBadge;
         // Forget the gift timers of a player who signed out.
         std::function<void()> clearGiftTimers;
         // The shop on a tab; empty opens "LShop" by key.
         std::function<void(int)> openTabShop;
-        // A puzzle by id: the selection is set and "LGamePuzzle" opened; empty opens it by key.
-        std::function<void(const std::string&)> openPuzzle;
         // The puzzle screen reloads its item counts.
         std::function<void()> reloadPuzzleItems;
     };

@@ -18,7 +18,9 @@
 #include "backend/NxWebServiceController.h"
 #include "backend/RecordingBackend.h"
 #include "common/NxCloudManager.h"
+#include "menu/MenuBarController.h"
 #include "platform/HeadlessApp.h"
+#include "puzzle/PuzzleSelection.h"
 #include "runtime/DataFolder.h"
 #include "runtime/HttpClient.h"
 #include "runtime/MainLoop.h"
@@ -67,8 +69,8 @@ void RegisterProbe(const std::string& key) {
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* key : {ThisGameManager::KEY_MAIN_MENU, ThisGameManager::KEY_SHOP,
-                                ThisGameManager::KEY_GAME_PUZZLE, ThisGameManager::KEY_EVENT_DAILY_REWARD})
+        for (const char* key : {ThisGameManager::KEY_SHOP, ThisGameManager::KEY_GAME_PUZZLE,
+                                ThisGameManager::KEY_EVENT_DAILY_REWARD})
             RegisterProbe(key);
         backend_.Reply("/api/userBag", {200, BagOf({"hint", "energie"})});
         backend_.Reply("/api/shopList",
@@ -403,6 +405,8 @@ TEST_F(LifecycleTest, LinkAndNotificationActionsOpenTheirScreensAfterTheSequence
         options.notificationData = c.notification;
         Start(options);
         Frame();
+        // The sign-in screen has put the main menu under the bar before the sequence.
+        MenuBarController::Instance()->OpenTabMainMenu();
         SignIn("1001");
         // Not before the sequence is done.
         for (int i = 0; i < 3; ++i)
@@ -412,6 +416,10 @@ TEST_F(LifecycleTest, LinkAndNotificationActionsOpenTheirScreensAfterTheSequence
         Frame();
         for (const char* key : {ThisGameManager::KEY_SHOP, ThisGameManager::KEY_GAME_PUZZLE})
             EXPECT_EQ(Layers().IsLayerExisted(key), c.opens && std::string(c.opens) == key) << key;
+        if (c.opens && std::string(c.opens) == ThisGameManager::KEY_GAME_PUZZLE) {
+            EXPECT_EQ(PuzzleSelection::_puzzleId, "p+7");
+            EXPECT_FALSE(PuzzleSelection::_isDaily);
+        }
         EXPECT_FALSE(manager_->PendingAction());
         Layers().HideAllLayer();
     }
