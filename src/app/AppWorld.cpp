@@ -7,8 +7,11 @@
 #include "accounts/AccountLayers.h"
 #include "accounts/LSignin.h"
 #include "accounts/NxFacebookManager.h"
+#include "ads/AdsLayers.h"
+#include "ads/NxAdsManager.h"
 #include "assets/AssetManager.h"
 #include "assets/AssetStaticManager.h"
+#include "assets/FileHelper.h"
 #include "assets/LLanguage.h"
 #include "assets/NxAssetBundleController.h"
 #include "assets/NxAssetKitAdapters.h"
@@ -32,8 +35,10 @@
 #include "platform/services/DesktopServices.h"
 #include "puzzle/PuzzleGameState.h"
 #include "runtime/DataFolder.h"
+#include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
+#include "runtime/InstallLayout.h"
 #include "runtime/Log.h"
 #include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
@@ -103,12 +108,15 @@ struct AppWorld::Registrations {
 };
 
 std::filesystem::path AppWorld::ShippedDataRoot() {
-    return VX_SOURCE_DATA_DIR;
+    return vx::ThisInstall().dataRoot;
 }
 
 AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime_(runtime) {
     vx::MainLoop& loop = runtime.Loop();
     const std::filesystem::path shipped = ShippedDataRoot();
+    if (!vx::ThisInstall().found)
+        vx::LogError("app", "the shipped data is not at '" + shipped.string() +
+                                "': set VEXAQUZ_DATA_ROOT to the folder holding lang/, Config/ and api/");
 
     data_ = std::make_unique<vx::DataFolder>(options.dataDir.value_or(vx::DataFolder::DefaultRoot()));
     if (std::string why; !data_->Ensure(&why))
@@ -202,6 +210,21 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
     statics_ = std::make_unique<NxSdk::AssetStaticManager>(staticDeps);
+
+    // Advertising: the desktop service has no ads, so the backend's house ads stand in.
+    NxSdk::FileHelper::SetDataDirectory(data_->Root());
+    RegisterAdsLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    const vx::FileReadResult adsConfig = vx::ReadFile(shipped / "Config" / "AdsConfig.json", 1 << 20);
+    ads_ = std::make_unique<NxSdk::NxAdsManager>(
+        NxSdk::NxAdsManager::Deps{loop,
+                                  *prefs_,
+                                  platform_->ads,
+                                  *http_,
+                                  runtime.GetRenderer(),
+                                  [this] { return web_->Token(); },
+                                  {}},
+        NxSdk::NxAdsManager::Settings::FromConfig(adsConfig ? *adsConfig.data : std::string()));
+    ads_->Start();
 
     cloud_ = std::make_unique<NxSdk::NxCloudManager>(platform_->analytics, loop);
     registrations_ = std::make_unique<Registrations>(
@@ -303,6 +326,11 @@ void AppWorld::SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) {
     } else {
         pendingFont_ = std::move(font);
     }
+}
+
+void AppWorld::SetAdsDomain(const std::string& linkApi) {
+    adsDomain_ = linkApi;
+    if (ads_) ads_->SettingLink(linkApi);
 }
 
 void AppWorld::StartAnalytics() {
