@@ -27,11 +27,13 @@ class AppAnalytics;
 namespace NxSdk {
 class AssetManager;
 class AssetStaticManager;
+class NxAdsManager;
 class NxAudioController;
 class NxAudioUiSound;
 class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
+class NxFacebookManager;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
@@ -100,6 +102,7 @@ public:
     ChessStyleCatalog& BoardStyles() const;
     NxSdk::NxAudioController& Audio() const { return *audio_; }
     const std::string& AdsDomain() const { return adsDomain_; }
+    NxSdk::NxAdsManager& Ads() const { return *ads_; }
     const AIServiceSettings& AnalysisSettings() const { return analysis_; }
     // The start scene on the stage, or null.
     SceneStart* CurrentStartScene() const;
@@ -113,8 +116,7 @@ public:
     bool CreateAssetCatalogue(const NxSdk::NxAssetObjectPtr& object) override;
     bool HasAssetCatalogue() const override { return catalogue_ != nullptr; }
     void SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) override;
-    // TODO(advertising manager): hand the domain over once it exists.
-    void SetAdsDomain(const std::string& linkApi) override { adsDomain_ = linkApi; }
+    void SetAdsDomain(const std::string& linkApi) override;
     void StartAnalytics() override;
 
     // The local notifications of the run.
@@ -152,7 +154,10 @@ private:
     std::unique_ptr<AssetChessStyleCatalog> boardStyles_;  // over the catalogue
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
+    std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
+    std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
+    vx::Connection facebookFollowUp_;
     std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
