@@ -24,6 +24,7 @@
 #include "runtime/DataFolder.h"
 #include "runtime/HttpClient.h"
 #include "runtime/MainLoop.h"
+#include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
 #include "shell/SceneMainGame.h"
 #include "support/TempDir.h"
@@ -96,6 +97,15 @@ protected:
         app_ = std::make_unique<vx::HeadlessApp>();
         options.headless = true;
         options.dataDir = dir_.Path() / "game";
+        {
+            // The player signed out last time: the sign-in screen waits, and the tests sign in
+            // as it would.
+            vx::DataFolder folder(*options.dataDir);
+            ASSERT_TRUE(folder.Ensure());
+            vx::Preferences prefs(folder);
+            prefs.SetString(DatabaseManager::SETTING_KEY, R"({"signinType":-1})");
+            ASSERT_TRUE(prefs.Save());
+        }
         options.versionUrl = backend_.Url("/storage/version.json");
         world_ = std::make_unique<AppWorld>(app_->Runtime(), options);
         world_->Web().SetDomain(backend_.Url("/api/"));
@@ -108,7 +118,8 @@ protected:
     DatabaseManager& Store() { return world_->Store(); }
     NxSdk::NxLayerController& Layers() { return *NxSdk::NxLayerController::Instance(); }
 
-    // What a successful sign-in does before it hands over to the manager.
+    // What a successful sign-in does before it hands over to the manager (the main menu under the
+    // bar is left out: its own requests are not the sequence's).
     void SignIn(const std::string& userid, const std::string& name = "Player") {
         DUserInfo user;
         user.userid = userid;
