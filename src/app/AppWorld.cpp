@@ -294,6 +294,7 @@ ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) 
     deps.audio = audio_.get();
     deps.catalogue = [this] { return catalogue_.get(); };
     deps.social = &platform_->social;
+    deps.ads = ads_.get();
     ThisGameManager::Screens& screens = deps.screens;
     screens.hideMenu = [] {
         if (auto* bar = MenuBarController::Instance()) bar->HideMenu();

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <exception>
 
+#include "ads/AdsCode.h"
+#include "ads/NxAdsManager.h"
 #include "assets/AssetManager.h"
 #include "assets/NxAudioController.h"
 #include "backend/APICode.h"
@@ -64,6 +66,9 @@ ThisGameManager::ThisGameManager(Deps deps) : vx::Node("ThisGameManager"), deps_
     webListener_ = deps_.web.AddListener(
         [this](const std::string& code, NxWebServiceStatus status, const std::string& data,
                const std::string&) { OnWebServiceResponse(code, status, data); });
+    if (deps_.ads)
+        adsListener_ = deps_.ads->AddListener(
+            [this](const std::string& code, bool rewarded) { OnRewardedAdsResult(code, rewarded); });
     vx::MainLoop& loop = deps_.loop;
     pauseConnection_ = loop.onPause.Connect([this] { OnPause(); });
     resumeConnection_ = loop.onResume.Connect([this] { OnResume(); });
@@ -314,9 +319,9 @@ void ThisGameManager::OnWebServiceResponse(const std::string& code, NxWebService
 
 void ThisGameManager::OnRewardedAdsResult(const std::string& code, bool rewarded) {
     if (!rewarded) return;
-    if (code != "freegold" && code != "freeheart") return;
+    if (code != AdsCode::FREE_GOLD && code != AdsCode::FREE_HEART) return;
     if (auto* layers = Layers()) layers->ShowLoading();
-    if (code == "freegold")
+    if (code == AdsCode::FREE_GOLD)
         GameWebService::SendGetFreeGoldRequest();
     else
         GameWebService::SendGetFreeHeartRequest();

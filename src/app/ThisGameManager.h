@@ -29,6 +29,7 @@ class SocialSignIn;
 
 namespace NxSdk {
 class AssetManager;
+class NxAdsManager;
 class NxAudioController;
 class NxCloudManager;
 class NxLayerController;
@@ -96,6 +97,7 @@ public:
         NxSdk::NxAudioController* audio = nullptr;
         std::function<NxSdk::AssetManager*()> catalogue;
         vx::SocialSignIn* social = nullptr;
+        NxSdk::NxAdsManager* ads = nullptr;  // rewarded-video results
         // Server now (the store's server time moved on); the store's bag time when empty.
         std::function<DateTime()> serverNow;
         Screens screens;
@@ -193,7 +195,7 @@ private:
     std::optional<GameAction> pendingAction_;
     bool launchNotificationRead_ = false;
     std::mt19937 random_{std::random_device{}()};
-    vx::Connection webListener_, pauseConnection_, resumeConnection_, quitConnection_;
+    vx::Connection webListener_, adsListener_, pauseConnection_, resumeConnection_, quitConnection_;
 };
 
 }  // namespace vexaquz

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/NxAdsManager.h"
 #include "app/AppWorld.h"
 #include "app/ThisGameManager.h"
 #include "assets/NxLanguage.h"
@@ -433,6 +434,38 @@ TEST_F(LifecycleTest, LinkAndNotificationActionsOpenTheirScreensAfterTheSequence
         }
         EXPECT_FALSE(manager_->PendingAction());
         Layers().HideAllLayer();
+    }
+}
+
+TEST_F(LifecycleTest, QuitSchedulesAndStopsThePlaytime) {
+    Store()._gameConfig.systemNotifies = {{"daily_1", "NOTI_DAILY", "", "NOTI_DAILY_TEXT", 0}};
+    app_->Loop().RequestQuit();
+    EXPECT_TRUE(manager_->isCreateSystemNotify);
+    EXPECT_FALSE(manager_->PlaytimeRunning());
+    auto file = world_->Data().Read("notifications.json");
+    ASSERT_TRUE(file);
+    EXPECT_NE(file.data->find("NOTI_DAILY"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, OnlyAWatchedGiftVideoClaimsTheGift) {
+    SignIn("1001");
+    ASSERT_TRUE(FramesUntil([&] { return manager_->SequenceDone(); }));
+    Frame();  // the sequence's last request reaches the backend
+    backend_.Clear();
+    struct Case {
+        const char* code;
+        bool rewarded;
+        const char* sent;  // null: nothing
+    };
+    for (const Case c : {Case{"freegold", false, nullptr}, Case{"freefzhint", true, nullptr},
+                         Case{"freegold", true, "freeGold"}, Case{"freeheart", true, "freeHeart"}}) {
+        world_->Ads().OnAdsResponse.Emit(c.code, c.rewarded);
+        Frame();
+        Frame();
+        std::vector<std::string> expected;
+        if (c.sent) expected.push_back(c.sent);
+        EXPECT_EQ(Paths(), expected) << c.code << " " << c.rewarded;
+        backend_.Clear();
     }
 }
 
