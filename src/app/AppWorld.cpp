@@ -28,6 +28,7 @@
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
 #include "common/NxSystemNotifyManager.h"
+#include "economy/EconomyLayers.h"
 #include "menu/MenuBarController.h"
 #include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
@@ -35,6 +36,8 @@
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
 #include "puzzle/PuzzleGameState.h"
+#include "puzzle/screens/LGamePuzzle.h"
+#include "puzzle/screens/PuzzleScreenLayers.h"
 #include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
@@ -195,6 +198,11 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterEconomyLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    // No host given: the screen takes the advertising manager and the menu bar itself.
+    RegisterPuzzleScreenLayers(NxSdk::NxLayerRegistry::BuiltIn(), [this] {
+        return PuzzleScreenServices{http_.get(), analysis_, &BoardStyles(), &runtime_.GetRenderer(), nullptr};
+    });
     RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
     facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
     // After a social sign-in, and after a start that found the SDK signed in, the player's data
@@ -314,6 +322,9 @@ ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) 
     };
     screens.openTabShop = [](int tab) {
         if (auto* bar = MenuBarController::Instance()) bar->OpenTabShop(tab);
+    };
+    screens.reloadPuzzleItems = [&layers] {
+        if (auto* puzzle = layers.GetLayer<LGamePuzzle>()) puzzle->LoadPuzzleItem();
     };
     return deps;
 }
