@@ -4,6 +4,9 @@
 #include <string>
 
 #include "puzzle/screens/LGamePuzzle.h"
+#include "puzzle/screens/LPuzzlePackage.h"
+#include "puzzle/screens/LPuzzleRank.h"
+#include "puzzle/screens/LPuzzleStatistic.h"
 #include "ui_kit/NxLayerRegistry.h"
 
 namespace vexaquz {
@@ -14,6 +17,12 @@ void RegisterPuzzleScreenLayers(NxSdk::NxLayerRegistry& registry,
     registry.Add(std::string("UI/Layers/") + LGamePuzzle::KEY, [services](NxSdk::NxUiContext& ui) {
         return std::make_unique<LGamePuzzle>(ui, services());
     });
+    registry.Add(std::string("UI/Layers/") + LPuzzlePackage::KEY,
+                 [](NxSdk::NxUiContext& ui) { return std::make_unique<LPuzzlePackage>(ui); });
+    registry.Add(std::string("UI/Layers/") + LPuzzleRank::KEY,
+                 [](NxSdk::NxUiContext& ui) { return std::make_unique<LPuzzleRank>(ui); });
+    registry.Add(std::string("UI/Layers/") + LPuzzleStatistic::KEY,
+                 [](NxSdk::NxUiContext& ui) { return std::make_unique<LPuzzleStatistic>(ui); });
 }
 
 }  // namespace vexaquz

@@ -1,0 +1,184 @@
+#include "puzzle/screens/LPuzzlePackage.h"
+
+#include "backend/APICode.h"
+#include "backend/DPaymentDone.h"
+#include "backend/DatabaseManager.h"
+#include "backend/GameWebService.h"
+#include "common/NxCommon.h"
+#include "economy/LReward.h"
+#include "economy/UIPuzzlePackageItem.h"
+#include "runtime/JsonRecord.h"
+#include "runtime/Log.h"
+#include "shell/GameLifecycle.h"
+#include "ui_kit/LPopup.h"
+#include "ui_kit/NxBlocker.h"
+#include "ui_kit/NxButton.h"
+#include "ui_kit/NxLayerController.h"
+#include "ui_kit/NxPanel.h"
+#include "ui_kit/NxText.h"
+#include "ui_kit/NxUiTheme.h"
+
+namespace vexaquz {
+
+namespace T = NxSdk::NxTheme;
+using NxSdk::WebService::NxWebServiceStatus;
+
+namespace {
+constexpr const char* TAG = "LPuzzlePackage";
+constexpr float CARD_W = 680;
+constexpr float CARD_H = 760;
+}  // namespace
+
+LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
+    position = Position::Middle;
+    layerAnimType = AnimType::Popup;
+
+    auto& dim = Add<NxSdk::NxBlocker>("goDim");
+    dim.SetStretch(true);
+    dim.SetTint(T::DIM);
+    auto& content = Add<vx::Node>("gContentAll");
+    content.SetStretch(true);
+    gContentAll = &content;
+    auto& card = content.Add<NxSdk::NxPanel>("card", T::Card());
+    card.SetSize({CARD_W, CARD_H});
+    card.SetInputEnabled(true);
+
+    auto& band = card.Add<NxSdk::NxPanel>("band", T::TitleBand());
+    band.SetAnchor({0.5F, 0});
+    band.SetSize({420, 86});
+    band.SetPosition({0, -10});
+    auto& title = band.Add<NxSdk::NxText>("txtTitle");
+    title.SetStretch(true, {16, 0, 16, 4});
+    title.SetAlign(vx::TextAlign::Center);
+    title.SetVAlign(vx::TextVAlign::Middle);
+    title.SetFontSize(T::TEXT_TITLE);
+    title.SetColor(T::GOLD_LIGHT);
+    title.SetRichText(false);
+    title.SetText(ui.Translate("2_Puzzle/PZ_PACKAGE"));
+
+    auto& gold = card.Add<NxSdk::NxText>("txtGold");
+    gold.SetAnchor({0.5F, 0});
+    gold.SetPivot({0.5F, 0});
+    gold.SetPosition({0, 110});
+    gold.SetSize({560, 56});
+    gold.SetFontSize(T::TEXT_BODY);
+    gold.SetColor(T::GOLD_DARK);
+    gold.SetAlign(vx::TextAlign::Center);
+    gold.SetVAlign(vx::TextVAlign::Middle);
+    gold.SetRichText(false);
+    txtGold = &gold;
+
+    // Two tiles on the first row, the third centred under them.
+    const vx::Vec2 places[] = {{-160, 190}, {160, 190}, {0, 420}};
+    for (size_t i = 0; i < PACKAGES.size(); ++i) {
+        auto& tile = card.Add<UIPuzzlePackageItem>(ui, PACKAGES[i], true, "uiPack" + std::to_string(i));
+        tile.SetAnchor({0.5F, 0});
+        tile.SetPivot({0.5F, 0});
+        tile.SetSize({UIPuzzlePackageItem::WIDTH, 220});
+        tile.SetPosition(places[i % 3]);
+        uiPacks.push_back(&tile);
+    }
+    // Smaller tiles than the shop's: the picture and its count beside the name.
+    for (auto* tile : uiPacks) {
+        tile->imgIcon->SetSize({96, 96});
+        tile->imgIcon->SetPosition({-70, 64});
+        tile->txtReward->SetSize({110, 44});
+        tile->txtReward->SetPosition({70, 90});
+        tile->goBtBuy->SetSize({UIPuzzlePackageItem::WIDTH - 60, 64});
+        tile->goBtBuy->SetPosition({0, -14});
+    }
+
+    auto& close = card.Add<NxSdk::NxButton>(ui, "btClose");
+    close.SetPanelStyle(T::ButtonPrimary());
+    close.SetAnchor({1, 0});
+    close.SetSize({T::TOUCH_MIN, T::TOUCH_MIN});
+    close.SetPosition({-56, 52});
+    close.SetLabel("\u2715");
+    close.Label().SetFontSize(34);
+    btClose = &close;
+    closeClick_ = close.AddClickListener([this] {
+        Ui().PlaySound("buttonclick_1");
+        Close();
+    });
+}
+
+void LPuzzlePackage::ShowLayer() {
+    NxLayer::ShowLayer();
+    // Bound on every showing: a cached screen must not keep tiles of an older catalogue.
+    for (auto* tile : uiPacks)
+        tile->LoadPackage([this](UIPuzzlePackageItem& t) { PackItemSelect(t); });
+    ShowGold();
+    if (!web_.Connected())
+        if (auto* web = NxSdk::WebService::NxWebServiceController::Instance())
+            web_ = web->AddListener([this](const std::string& code, NxWebServiceStatus status,
+                                           const std::string& data,
+                                           const std::string&) { OnWebServiceResponse(code, status, data); });
+}
+
+void LPuzzlePackage::HideLayer() {
+    NxLayer::HideLayer();
+    web_.Disconnect();
+    uiSelected = nullptr;
+    pending_ = false;
+}
+
+void LPuzzlePackage::ShowGold() {
+    const DatabaseManager* store = DatabaseManager::Instance();
+    txtGold->SetText(Ui().Translate("GOLD") + ": " +
+                     NxSdk::NxCommon::ConvertStringMoney(double(store ? store->_user.gold_money : 0), ","));
+}
+
+void LPuzzlePackage::PackItemSelect(UIPuzzlePackageItem& tile) {
+    if (!tile.CanBuy() || pending_) return;
+    uiSelected = &tile;
+    const std::string content =
+        tile.txtName->Text() + "\n" + tile.txtPrice->Text() + " " + Ui().Translate("GOLD");
+    NxSdk::LPopup::OpenPopup(
+        "BUY_PACKAGE", content, "OK", "CANCEL",
+        [this, alive = Life().Watch()](bool ok) {
+            if (ok && alive.Alive()) ConfirmBuy();
+        },
+        false);
+}
+
+void LPuzzlePackage::ConfirmBuy() {
+    if (!uiSelected || pending_) return;
+    // Looked up now: the catalogue may have changed since the tile was filled.
+    DShopItem* item = uiSelected->FindShopItem();
+    if (!item || item->GetRealPrices().empty()) {
+        NxSdk::LPopup::OpenPopup("NOTIFICATION", "ERROR", true);
+        return;
+    }
+    pending_ = true;
+    if (auto* layers = Controller()) layers->ShowLoading();
+    GameWebService::SendShopBuyPackRequest(item->shopid, item->GetRealPrices().front());
+}
+
+void LPuzzlePackage::OnWebServiceResponse(const std::string& code, NxWebServiceStatus status,
+                                          const std::string& data) {
+    if (code != APICode::SHOP_BUY_PACK || !pending_) return;
+    pending_ = false;
+    if (auto* layers = Controller()) layers->HideLoading();
+    if (status != NxWebServiceStatus::OK) return;
+    auto done = vx::ParseRecord<DPaymentDone>(data);
+    if (!done) {
+        vx::LogWarning(TAG, "unreadable purchase answer: " + done.error);
+        return;
+    }
+    Ui().PlaySound("done");
+    DatabaseManager* store = DatabaseManager::Instance();
+    std::vector<DRewardItem> rewards;
+    if (store) {
+        if (const auto money = vx::ParseIntegerText<std::int64_t>(done->money)) store->UpdateUserGold(*money);
+        // What the backend granted, not the catalogue's note of what a package holds.
+        rewards = store->AddUserItemFromReward(done->list_item);
+    }
+    if (!rewards.empty())
+        if (auto* layers = Controller())
+            if (auto* popup = layers->ShowLayer<LReward>(LReward::KEY))
+                popup->Init(rewards, "2_Puzzle/PZ_PACKAGE");
+    if (auto* life = GameLifecycle::Instance()) life->ReloadPackageDone();
+    ShowGold();
+}
+
+}  // namespace vexaquz
