@@ -134,7 +134,7 @@ void LPuzzlePackage::PackItemSelect(UIPuzzlePackageItem& tile) {
     const std::string content =
         tile.txtName->Text() + "\n" + tile.txtPrice->Text() + " " + Ui().Translate("GOLD");
     NxSdk::LPopup::OpenPopup(
-        "BUY_PACKAGE", content, "OK", "CANCEL",
+        "BUY_PACKAGE", content, "OK", "NO",
         [this, alive = Life().Watch()](bool ok) {
             if (ok && alive.Alive()) ConfirmBuy();
         },
