@@ -54,7 +54,7 @@ LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     title.SetFontSize(T::TEXT_TITLE);
     title.SetColor(T::GOLD_LIGHT);
     title.SetRichText(false);
-    title.SetText(ui.Translate("2_Puzzle/PZ_PACKAGE"));
+    txtTitle_ = &title;
 
     auto& gold = card.Add<NxSdk::NxText>("txtGold");
     gold.SetAnchor({0.5F, 0});
@@ -104,6 +104,7 @@ LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
 
 void LPuzzlePackage::ShowLayer() {
     NxLayer::ShowLayer();
+    txtTitle_->SetText(Ui().Translate("2_Puzzle/PZ_PACKAGE"));
     // Bound on every showing: a cached screen must not keep tiles of an older catalogue.
     for (auto* tile : uiPacks)
         tile->LoadPackage([this](UIPuzzlePackageItem& t) { PackItemSelect(t); });

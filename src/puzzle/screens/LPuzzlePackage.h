@@ -45,6 +45,7 @@ private:
     void OnWebServiceResponse(const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
                               const std::string& data);
 
+    NxSdk::NxText* txtTitle_ = nullptr;
     bool pending_ = false;
     vx::Connection web_, closeClick_;
 };

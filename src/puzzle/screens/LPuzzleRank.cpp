@@ -96,7 +96,7 @@ LPuzzleRank::LPuzzleRank(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     title.SetFontSize(T::TEXT_TITLE);
     title.SetColor(T::GOLD_LIGHT);
     title.SetRichText(false);
-    title.SetText(ui.Translate("2_Puzzle/PZ_RANK"));
+    txtTitle_ = &title;
 
     auto& slide = card.Add<NxSdk::NxButtonSlide>(ui, "statisticSlide");
     slide.SetAnchor({0.5F, 0});
@@ -156,6 +156,11 @@ LPuzzleRank::LPuzzleRank(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
 
 void LPuzzleRank::ShowLayer() {
     NxLayer::ShowLayer();
+    // Cached screens outlive a change of language.
+    txtTitle_->SetText(Ui().Translate("2_Puzzle/PZ_RANK"));
+    const char* keys[] = {"2_Puzzle/PZ_FEWEST_MOVES", "2_Puzzle/PZ_FASTEST"};
+    for (size_t i = 0; i < statisticSlide->txtButtons.size() && i < 2; ++i)
+        statisticSlide->txtButtons[i]->SetText(Ui().Translate(keys[i]));
     // Opened by key: the puzzle screen keeps the answer it opened with.
     Init(LGamePuzzle::_rankThe);
 }

@@ -57,6 +57,7 @@ public:
 private:
     void Show();
 
+    NxSdk::NxText* txtTitle_ = nullptr;
     int tab_ = TAB_MOVES;
     vx::Connection tabChange_, backClick_;
 };

@@ -4,6 +4,7 @@
 #include "puzzle/screens/TabPuzzleList.h"
 #include "puzzle/screens/TabPuzzleRank.h"
 #include "runtime/ImageNode.h"
+#include "runtime/TextNode.h"
 #include "ui_kit/NxButtonSlide.h"
 #include "ui_kit/NxUiTheme.h"
 
@@ -95,6 +96,10 @@ void LPuzzleStatistic::ShowLayer() {
                                            const std::string& data,
                                            const std::string&) { OnWebServiceResponse(code, status, data); });
     if (auto* bar = MenuBarController::Instance()) bar->ShowMenu(this);
+    // Cached screens outlive a change of language.
+    const char* keys[] = {"RANK", "2_Puzzle/PZ_SOLVED_LIST"};
+    for (size_t i = 0; i < pageSlide->txtButtons.size() && i < 2; ++i)
+        pageSlide->txtButtons[i]->SetText(Ui().Translate(keys[i]));
     Forget();
     OpenMenuPage(PAGE_LAST);
 }

@@ -49,23 +49,30 @@ TabPuzzleRank::TabPuzzleRank(NxSdk::NxUiContext& ui, vx::Vec2 size, std::string 
     list = &l;
 
     auto& me = Add<UIPuzzleRankItem>(ui, "uiRankMe");
-    me.SetAnchor({0.5F, 1});
-    me.SetPivot({0.5F, 1});
-    me.SetPosition({0, -(OFFSET_PINNED - UIPuzzleRankItem::HEIGHT) / 2});
+    me.SetAnchor({0.5F, 0});
+    me.SetPivot({0.5F, 0});
     me.SetActive(false);
     uiRankMe = &me;
     Fit(OFFSET_LISTED);
 }
 
 void TabPuzzleRank::Fit(float bottomOffset) {
-    // The screen's offsets count from its foot; the tab is placed above the menu bar's strip.
-    const float height =
-        std::max(200.0F, size_.y - TABS_HEIGHT - TABS_GAP - (bottomOffset - OFFSET_LISTED) - 20);
+    // The offsets count from the screen's foot, the menu bar's strip included: the tab already
+    // stands above the strip, so only the pinned row's share is taken from the list.
+    const float height = std::max(200.0F, size_.y - TABS_HEIGHT - TABS_GAP - (bottomOffset - OFFSET_LISTED));
     rectList->SetSize({size_.x, height});
+    uiRankMe->SetPosition({0, size_.y - UIPuzzleRankItem::HEIGHT - 8});
+}
+
+void TabPuzzleRank::Relabel() {
+    const char* keys[] = {"TODAY", "ALL_TIME"};
+    for (size_t i = 0; i < tabSlide->txtButtons.size() && i < 2; ++i)
+        tabSlide->txtButtons[i]->SetText(ui_.Translate(keys[i]));
 }
 
 void TabPuzzleRank::Open() {
     SetActive(true);
+    Relabel();
     tabSlide->Init(current_);
     ShowCurrent();
 }

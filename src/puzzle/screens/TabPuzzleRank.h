@@ -50,6 +50,7 @@ public:
 
 private:
     void ShowCurrent();
+    void Relabel();
     void Fit(float bottomOffset);
 
     NxSdk::NxUiContext& ui_;

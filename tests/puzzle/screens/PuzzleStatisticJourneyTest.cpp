@@ -49,12 +49,12 @@ protected:
         const server::ServerClock clock;
         const std::string today = clock.DayKey(kStart), earlier = clock.DayKey(kStart - 3 * 86400);
         auto c = app_->Db().Acquire();
-        auto solve = [&](std::int64_t userId, const std::string& puzzle, double time,
-                         const std::string& day) {
+        auto solve = [&](std::int64_t userId, const std::string& puzzle, double time, const std::string& day,
+                         std::int64_t moves = 3) {
             c->Query(
                  "INSERT INTO solves(user_id, puzzle_id, moves, time_play, daily, day, created_at) "
-                 "VALUES(?, ?, 3, ?, 0, ?, ?)",
-                 userId, puzzle, time, day, kStart - 100)
+                 "VALUES(?, ?, ?, ?, 0, ?, ?)",
+                 userId, puzzle, moves, time, day, kStart - 100)
                 .Run();
         };
         for (int i = 0; i < OTHERS; ++i) {
@@ -65,6 +65,8 @@ protected:
             if (i == 0) topId = std::to_string(id);
             for (int p = 0; p < 3 + (OTHERS - i) / 12; ++p)
                 solve(id, "s" + std::to_string(p), 30 + i, earlier);
+            // The one puzzle's table: more moves than the player, two of them faster.
+            if (i < 5) solve(id, LOST_ID, 18 + 4 * i, earlier, 4 + i);
             if (i < 2)
                 for (int p = 0; p < 3; ++p)
                     solve(id, "t" + std::to_string(p), 20 + i, today);
@@ -192,10 +194,15 @@ TEST_F(StatisticJourney, OnePuzzleRankingShowsThePlayer) {
         EXPECT_EQ(r->txtPlayers[0]->Text(), user.display_name);
         EXPECT_EQ(r->txtPlayers[0]->GetColor(), PuzzleRankTable::NameColor(true));
         EXPECT_EQ(r->txtPlayerNums[0]->Text(), "3");
+        EXPECT_EQ(r->txtPlayerNums[1]->Text(), "4");
+        EXPECT_EQ(r->txtPlayers[1]->GetColor(), PuzzleRankTable::NameColor(false));
         EXPECT_EQ(r->txtMe->Text(), "") << "listed: no own line";
         r->statisticSlide->ButtonSelectedClickListener(LPuzzleRank::TAB_TIME);
         Seconds(0.5);
-        EXPECT_EQ(r->txtPlayerNums[0]->Text(), "00:25");
+        EXPECT_EQ(r->txtPlayerNums[0]->Text(), "00:18");
+        EXPECT_EQ(r->txtPlayers[2]->Text(), user.display_name);
+        EXPECT_EQ(r->txtPlayerNums[2]->Text(), "00:25");
+        EXPECT_FALSE(r->goIndexs[6]->ActiveSelf()) << "six solvers, no seventh row";
         EXPECT_TRUE(rig->Shot(std::string("puzzle_rank_") + lang + ".png"));
         rig->layers->HideLayer(LPuzzleRank::KEY);
         Seconds(0.5);
