@@ -26,7 +26,7 @@ using NxSdk::WebService::NxWebServiceStatus;
 namespace {
 constexpr const char* TAG = "LPuzzlePackage";
 constexpr float CARD_W = 680;
-constexpr float CARD_H = 760;
+constexpr float CARD_H = 700;
 }  // namespace
 
 LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
@@ -80,8 +80,8 @@ LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     }
     // Smaller tiles than the shop's: the picture and its count beside the name.
     for (auto* tile : uiPacks) {
-        tile->imgIcon->SetSize({96, 96});
-        tile->imgIcon->SetPosition({-70, 64});
+        tile->imgIcon->SetSize({84, 84});
+        tile->imgIcon->SetPosition({-70, 58});
         tile->txtReward->SetSize({110, 44});
         tile->txtReward->SetPosition({70, 90});
         tile->goBtBuy->SetSize({UIPuzzlePackageItem::WIDTH - 60, 64});
