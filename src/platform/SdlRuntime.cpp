@@ -7,6 +7,64 @@
 #include "runtime/RealClock.h"
 
 namespace vx {
+namespace {
+
+// The system clipboard through SDL.
+class SdlClipboard : public Clipboard {
+public:
+    std::string GetText() override {
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+    bool SetText(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+        LogWarning("platform", std::string("cannot use the clipboard: ") + SDL_GetError());
+        return false;
+    }
+};
+
+Key MapKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_v:
+            return Key::V;
+        case SDLK_x:
+            return Key::X;
+        default:
+            return Key::Unknown;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<SdlRuntime> SdlRuntime::Create(const SdlRuntimeOptions& options, std::string* error) {
     std::unique_ptr<SdlRuntime> rt(new SdlRuntime());
@@ -41,10 +99,15 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Create(const SdlRuntimeOptions& options,
     rt->loop_->SetRenderer(rt->renderer_.get());
     rt->loop_->GetStage().SetTextEngine(rt->text_.get());
     rt->loop_->SetTargetFrameRate(options.fps);
+    rt->clipboard_ = std::make_unique<SdlClipboard>();
+    rt->loop_->Input().SetClipboard(rt->clipboard_.get());
+    // Text is collected only while a field has the focus (an IME window otherwise pops up).
+    SDL_StopTextInput();
     return rt;
 }
 
 SdlRuntime::~SdlRuntime() {
+    if (loop_) loop_->Input().SetClipboard(nullptr);
     loop_.reset();
     text_.reset();
     renderer_.reset();
@@ -118,10 +181,30 @@ void SdlRuntime::PumpEvents() {
                         break;
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    loop_->Back();
+            case SDL_KEYDOWN: {
+                KeyEvent key;
+                key.key = MapKey(e.key.keysym.sym);
+                if (key.key == Key::Unknown) break;
+                key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                key.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+                key.repeat = e.key.repeat != 0;
+                loop_->KeyDown(key);
                 break;
+            }
+            case SDL_TEXTINPUT:
+                input.TextInput(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                input.TextEditing(e.edit.text, e.edit.start);
+                break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float dy = float(e.wheel.y), dx = float(e.wheel.x);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+                input.Wheel(ToPixels(float(mx), float(my)), {dx, dy});
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     input.PointerDown(0, ToPixels(float(e.button.x), float(e.button.y)));
@@ -151,6 +234,17 @@ void SdlRuntime::PumpEvents() {
                 break;
         }
     }
+    SyncTextInput();
+}
+
+void SdlRuntime::SyncTextInput() {
+    bool wanted = loop_->Input().WantsText();
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 uint64_t SdlRuntime::Run(uint64_t frames) {

@@ -8,6 +8,7 @@
 
 #include "platform/SdlSystem.h"
 #include "platform/SdlTextEngine.h"
+#include "runtime/Clipboard.h"
 #include "runtime/Clock.h"
 #include "runtime/MainLoop.h"
 #include "runtime/Renderer.h"
@@ -59,6 +60,7 @@ private:
     Vec2 ToPixels(float x, float y) const;
     int FingerId(SDL_FingerID finger);
     void SyncScreenSize();
+    void SyncTextInput();
 
     std::unique_ptr<SdlSystem> system_;
     SDL_Window* window_ = nullptr;
@@ -69,6 +71,8 @@ private:
     std::unique_ptr<MainLoop> loop_;
     std::unordered_map<SDL_FingerID, int> fingers_;
     bool minimized_ = false;
+    std::unique_ptr<Clipboard> clipboard_;
+    bool textInput_ = false;
 };
 
 }  // namespace vx
