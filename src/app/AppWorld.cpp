@@ -21,6 +21,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "common/NxSystemNotifyManager.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
@@ -191,6 +192,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
                                      gameConfig_->PlatformLogin(), gameConfig_->androidVersion},
         NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
 
+    systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
+
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
 
@@ -206,8 +209,11 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         return scene;
     });
     // TODO(sign-in screen): the first layer of the main scene once it is registered.
-    scenes_->Register(SceneMainGame::SCENE_NAME,
-                      [this] { return std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{}); });
+    scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
+        auto scene = std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{});
+        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
+        return scene;
+    });
 }
 
 AppWorld::~AppWorld() {
@@ -237,7 +243,20 @@ bool AppWorld::IsSignedIn() const {
     return store_ && store_->_signinType != SigninType::NONE;
 }
 
+ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) {
+    ThisGameManager::Deps deps{runtime_.Loop(), *web_, *store_};
+    deps.layers = &layers;
+    deps.notifications = systemNotify_.get();
+    deps.cloud = cloud_.get();
+    deps.audio = audio_.get();
+    deps.catalogue = [this] { return catalogue_.get(); };
+    deps.social = &platform_->social;
+    return deps;
+}
+
 void AppWorld::GotoLogin() {
+    // A sign-out the game decided (a refused token): the remembered sign-in stays.
+    if (GameLifecycle* lifecycle = GameLifecycle::Instance()) return lifecycle->GotoLogin(false);
     web_->SetToken("");
     if (store_) store_->ClearPassword();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();

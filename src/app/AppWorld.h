@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/ThisGameManager.h"
 #include "app/UiKitPresenter.h"
 #include "backend/GameWebService.h"
 #include "engine/AIServiceManager.h"
@@ -34,6 +35,8 @@ class NxCloudManager;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
+class NxSystemNotifyManager;
+class NxLayerController;
 class NxUiContext;
 namespace WebService {
 class NxWebServiceController;
@@ -102,7 +105,7 @@ public:
 
     // GameWebService::Host
     bool IsSignedIn() const override;
-    // TODO(lifecycle manager): hand over to ThisGameManager::GotoLogin once it exists.
+    // Hands over to the main scene's lifecycle manager while it lives.
     void GotoLogin() override;
 
     // StartupHost
@@ -113,8 +116,13 @@ public:
     void SetAdsDomain(const std::string& linkApi) override { adsDomain_ = linkApi; }
     void StartAnalytics() override;
 
+    // The local notifications of the run.
+    NxSdk::NxSystemNotifyManager& SystemNotify() const { return *systemNotify_; }
+
 private:
     struct Platform;
+    // What the main scene's lifecycle manager works with.
+    ThisGameManager::Deps LifecycleDeps(NxSdk::NxLayerController& layers);
     struct Registrations;
 
     vx::SdlRuntime& runtime_;
@@ -143,6 +151,7 @@ private:
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
+    std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;
