@@ -32,6 +32,7 @@ class NxAudioUiSound;
 class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
+class NxRateAppController;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
@@ -152,6 +153,7 @@ private:
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
     std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
+    std::unique_ptr<NxSdk::NxRateAppController> rate_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;
