@@ -24,6 +24,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "common/NxSystemNotifyManager.h"
 #include "menu/AdsManagerRewardedVideos.h"
 #include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
@@ -41,6 +42,9 @@
 #include "runtime/SceneManager.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
+#include "social/LShare.h"
+#include "social/NxRateAppController.h"
+#include "social/SocialLayers.h"
 #include "ui_kit/NxLayerController.h"
 #include "ui_kit/NxLayerRegistry.h"
 #include "ui_kit/NxNotifyController.h"
@@ -65,6 +69,8 @@ struct AppWorld::Platform {
             analytics.Poll();
             ads.Poll();
             social.Poll();
+            share.Poll();
+            storeReview.Poll();
         });
     }
 
@@ -76,6 +82,7 @@ struct AppWorld::Platform {
     vx::OfflineAdvertising ads;
     vx::OfflineSocialSignIn social;
     vx::ClipboardShare share;
+    vx::DesktopStoreReview storeReview;
     vx::NullVibrator vibrator;
     vx::SdlImageCodec imageCodec;
     vx::Connection poll;
@@ -216,6 +223,12 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
                                      gameConfig_->PlatformLogin(), gameConfig_->androidVersion},
         NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
 
+    systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
+    RegisterSocialLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    LShare::SetShareService(&platform_->share);
+    rate_ = std::make_unique<NxSdk::NxRateAppController>(
+        NxSdk::NxRateAppController::Deps{*prefs_, loop, &platform_->storeReview, {}, {}});
+
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
 
@@ -234,6 +247,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
         auto scene = std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{});
         AddMenuBar(*scene, scene->LayerController(), *ui_);
+        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
         return scene;
     });
 }
@@ -246,6 +260,7 @@ AppWorld::~AppWorld() {
     stage.Flush();
     if (toasts_) toasts_->Detach().reset();
     stage.Flush();
+    LShare::SetShareService(nullptr);
 }
 
 bool AppWorld::UseLanguage(const std::string& code) {
@@ -265,7 +280,20 @@ bool AppWorld::IsSignedIn() const {
     return store_ && store_->_signinType != SigninType::NONE;
 }
 
+ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) {
+    ThisGameManager::Deps deps{runtime_.Loop(), *web_, *store_};
+    deps.layers = &layers;
+    deps.notifications = systemNotify_.get();
+    deps.cloud = cloud_.get();
+    deps.audio = audio_.get();
+    deps.catalogue = [this] { return catalogue_.get(); };
+    deps.social = &platform_->social;
+    return deps;
+}
+
 void AppWorld::GotoLogin() {
+    // A sign-out the game decided (a refused token): the remembered sign-in stays.
+    if (GameLifecycle* lifecycle = GameLifecycle::Instance()) return lifecycle->GotoLogin(false);
     web_->SetToken("");
     if (store_) store_->ClearPassword();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/ThisGameManager.h"
 #include "app/UiKitPresenter.h"
 #include "backend/GameWebService.h"
 #include "engine/AIServiceManager.h"
@@ -32,9 +33,12 @@ class NxAudioUiSound;
 class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
+class NxRateAppController;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
+class NxSystemNotifyManager;
+class NxLayerController;
 class NxUiContext;
 namespace WebService {
 class NxWebServiceController;
@@ -106,7 +110,7 @@ public:
 
     // GameWebService::Host
     bool IsSignedIn() const override;
-    // TODO(lifecycle manager): hand over to ThisGameManager::GotoLogin once it exists.
+    // Hands over to the main scene's lifecycle manager while it lives.
     void GotoLogin() override;
 
     // StartupHost
@@ -116,8 +120,13 @@ public:
     void SetAdsDomain(const std::string& linkApi) override;
     void StartAnalytics() override;
 
+    // The local notifications of the run.
+    NxSdk::NxSystemNotifyManager& SystemNotify() const { return *systemNotify_; }
+
 private:
     struct Platform;
+    // What the main scene's lifecycle manager works with.
+    ThisGameManager::Deps LifecycleDeps(NxSdk::NxLayerController& layers);
     struct Registrations;
 
     vx::SdlRuntime& runtime_;
@@ -149,6 +158,8 @@ private:
     std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
     std::unique_ptr<AdsManagerRewardedVideos> menuAds_;  // the main menu's videos from ads_
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
+    std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
+    std::unique_ptr<NxSdk::NxRateAppController> rate_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;
