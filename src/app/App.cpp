@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/AppWatchdog.h"
 #include "app/AppWorld.h"
 #include "app/ScriptDriver.h"
 #include "platform/SdlRuntime.h"
@@ -60,6 +61,7 @@ int App::Run() {
         std::fprintf(stderr, "vexaquz: %s\n", error.c_str());
         return EXIT_CODE_USAGE;
     }
+    watchdog_ = std::make_unique<AppWatchdog>(options_.timeoutSeconds);
     if (!warning.empty()) std::fprintf(stderr, "vexaquz: warning: %s\n", warning.c_str());
     if (options_.script) {
         // A script is checked whole before the game starts.
@@ -123,6 +125,7 @@ void App::AskToQuit() {
 }
 
 int App::RunLoop() {
+    AppWatchdog::Scope watched(watchdog_);
     vx::MainLoop& loop = runtime_->Loop();
     const SteadyClock::time_point started = created_;
     auto end = [this, &loop](int code) {
@@ -135,6 +138,7 @@ int App::RunLoop() {
 
     vx::Lifetime life;
     vx::Connection sceneLoaded = world_->Scenes().onSceneLoaded.Connect([&](const std::string& name) {
+        watchdog_->SetScene(name);
         if (!options_.exitOnScene || name != *options_.exitOnScene) return;
         std::printf("scene %s loaded after %.3f s (peak memory %.1f MB)\n", name.c_str(), seconds(),
                     PeakMemoryMb());
