@@ -47,6 +47,9 @@ public:
     Signal<KeyEvent&> onUnhandledKey;
     // Whether the platform should collect text (a node has the focus).
     bool WantsText() { return Focused() != nullptr; }
+    // Where the focused field is on screen (pixels), so the IME puts its candidates beside it.
+    void SetTextArea(const Rect& pixels) { textArea_ = pixels; }
+    const Rect& TextArea() const { return textArea_; }
 
     // The wheel over a point: offered to the receiver there and its ancestors until handled.
     void Wheel(Vec2 screen, Vec2 delta);
@@ -79,6 +82,7 @@ private:
     std::vector<Stage::Receiver> receivers_;
     float dragThreshold_ = 12;
     Node* focus_ = nullptr;
+    Rect textArea_;
     Lifetime::Weak focusAlive_;
     MemoryClipboard memoryClipboard_;
     Clipboard* clipboard_ = &memoryClipboard_;

@@ -310,6 +310,12 @@ void NxInputField::Refresh() {
     }
     caretNode_->SetSize({CARET_WIDTH, lineHeight});
     caretNode_->SetPosition({caretX - scroll_, 0});
+    if (focused_) {
+        vx::Rect r = LocalRect();
+        vx::Vec2 a = LocalToWorld({r.x, r.y}), b = LocalToWorld({r.x + r.w, r.y + r.h});
+        ui_.Loop().Input().SetTextArea(
+            {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+    }
 }
 
 void NxInputField::OnPointerDown(vx::PointerEvent& e) {

@@ -132,6 +132,34 @@ TEST_F(InputFieldTest, SelectionCopyCutPasteAndReplace) {
     EXPECT_EQ(field->Text(), "a b c");
 }
 
+TEST_F(InputFieldTest, DragSelectsAndALongTextKeepsTheCaretInTheBox) {
+    field->SetText("abcdefgh");
+    app.Step();
+    // Press left of the text, drag to the right end: all of it selected.
+    vx::Vec2 left = field->LocalToWorld({field->LocalRect().x + 20, 0});
+    vx::Vec2 right = field->LocalToWorld({field->LocalRect().x + field->Size().x - 10, 0});
+    app.Press(left);
+    app.Move(right);
+    app.Release(right);
+    EXPECT_TRUE(field->Focused());
+    EXPECT_EQ(field->SelectedText(), "abcdefgh");
+    EXPECT_EQ(input.TextArea().w, field->Size().x) << "the IME is told where the field is";
+
+    Key(vx::Key::End);
+    Type(std::string(60, 'w'));
+    app.Step();
+    const vx::Node& caret = field->CaretNode();
+    const vx::Node& area = *caret.Parent();
+    float caretRight = caret.LocalToWorld({caret.LocalRect().x + caret.Size().x, 0}).x;
+    float areaRight = area.LocalToWorld({area.LocalRect().x + area.Size().x, 0}).x;
+    EXPECT_LE(caretRight, areaRight + 0.5f);
+    EXPECT_GT(caretRight, areaRight - 10) << "scrolled just enough";
+    Key(vx::Key::Home);
+    app.Step();
+    EXPECT_NEAR(caret.LocalToWorld({caret.LocalRect().x, 0}).x, area.LocalToWorld({area.LocalRect().x, 0}).x,
+                0.5f);
+}
+
 TEST_F(InputFieldTest, LimitCountsUtf16UnitsAndKeepsSurrogatePairsWhole) {
     field->SetCharacterLimit(5);
     app.TapNode(*field);
