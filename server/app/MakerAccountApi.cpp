@@ -45,6 +45,7 @@ void MakerAccountApi::Register(ApiRouter& r) {
 
 Reply MakerAccountApi::Captcha(const ApiCall& call) {
     const auto issued = ctx_.captchas.Create(call.Now());
+    if (ctx_.config.testAnswers) WriteTestAnswer("captcha.txt", ctx_.captchas.PeekCode(issued.id));
     ojson j;
     j["Message"] = kSuccess;
     j["Data"] = {{"CaptchaId", issued.id}, {"Image", issued.pngBase64}};
@@ -122,6 +123,7 @@ Reply MakerAccountApi::ResetPassword(const ApiCall& call) {
                     ".\nIt works once, for 15 minutes.\n\nIf you did not ask for it, ignore this mail.\n",
                 call.Now());
     tx.Commit();
+    if (ctx_.config.testAnswers) WriteTestAnswer("reset-code.txt", code);
     return Message(kSuccess);
 }
 
@@ -158,6 +160,12 @@ Reply MakerAccountApi::UpdatePassword(const ApiCall& call) {
     if (const int64_t user = ctx_.accounts.LinkedUser(*c, Kind::QUZ, id)) ctx_.tokens.RevokeAll(*c, user);
     tx.Commit();
     return Message(kSuccess);
+}
+
+void MakerAccountApi::WriteTestAnswer(const std::string& file, const std::string& answer) {
+    const std::string dir = ctx_.config.dataDir + "/test-answers";
+    std::filesystem::create_directories(dir);
+    WriteFileAtomic(dir + "/" + file, answer, 0600);
 }
 
 void MakerAccountApi::WriteOutbox(const std::string& to, const std::string& subject, const std::string& body,

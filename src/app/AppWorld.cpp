@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "accounts/AccountLayers.h"
+#include "accounts/LSignin.h"
+#include "accounts/NxFacebookManager.h"
 #include "ads/AdsLayers.h"
 #include "ads/NxAdsManager.h"
 #include "assets/AssetManager.h"
@@ -40,6 +43,7 @@
 #include "runtime/Log.h"
 #include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
+#include "shell/GameLifecycle.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
 #include "social/LShare.h"
@@ -53,6 +57,9 @@
 namespace vexaquz {
 
 namespace {
+// Seconds after which the main scene's splash hides even when sign-in has not decided: longer
+// than a request's time-out and the social network's wait.
+constexpr double SPLASH_MAX_WAIT = 25;
 // The built-in pieces' glyph face (fonts-noto-cjk; index 3 is Traditional Chinese).
 constexpr const char* GLYPH_FONT_FILE = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
 constexpr int GLYPH_FONT_FACE = 3;
@@ -194,6 +201,17 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
+    // After a social sign-in, and after a start that found the SDK signed in, the player's data
+    // and avatar are asked for (the link screen links with the data's answer).
+    facebookFollowUp_ = facebook_->OnFacebookResult.Connect([this](NxSdk::FacebookAction action, bool ok) {
+        const bool signedIn = action == NxSdk::FacebookAction::Login ||
+                              (action == NxSdk::FacebookAction::Init && facebook_->IsLoggedIn());
+        if (!ok || !signedIn) return;
+        facebook_->FBGetMyData();
+        facebook_->FBGetAvatar(128);
+    });
     RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
@@ -243,11 +261,11 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
             .Release();
         return scene;
     });
-    // TODO(sign-in screen): the first layer of the main scene once it is registered.
     scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
-        auto scene = std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{});
-        AddMenuBar(*scene, scene->LayerController(), *ui_);
+        auto scene =
+            std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
         scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
+        AddMenuBar(*scene, scene->LayerController(), *ui_);
         return scene;
     });
 }
@@ -295,7 +313,7 @@ void AppWorld::GotoLogin() {
     // A sign-out the game decided (a refused token): the remembered sign-in stays.
     if (GameLifecycle* lifecycle = GameLifecycle::Instance()) return lifecycle->GotoLogin(false);
     web_->SetToken("");
-    if (store_) store_->ClearPassword();
+    if (facebook_ && facebook_->IsLoggedIn()) facebook_->FBlogout();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();
 }
 
