@@ -29,6 +29,7 @@
 #include "common/NxCommon.h"
 #include "economy/EconomyLayers.h"
 #include "common/NxSystemNotifyManager.h"
+#include "menu/AdsManagerRewardedVideos.h"
 #include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
@@ -47,6 +48,9 @@
 #include "shell/GameLifecycle.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
+#include "social/LShare.h"
+#include "social/NxRateAppController.h"
+#include "social/SocialLayers.h"
 #include "ui_kit/NxLayerController.h"
 #include "ui_kit/NxLayerRegistry.h"
 #include "ui_kit/NxNotifyController.h"
@@ -74,6 +78,8 @@ struct AppWorld::Platform {
             analytics.Poll();
             ads.Poll();
             social.Poll();
+            share.Poll();
+            storeReview.Poll();
         });
     }
 
@@ -85,6 +91,7 @@ struct AppWorld::Platform {
     vx::OfflineAdvertising ads;
     vx::OfflineSocialSignIn social;
     vx::ClipboardShare share;
+    vx::DesktopStoreReview storeReview;
     vx::NullVibrator vibrator;
     vx::SdlImageCodec imageCodec;
     vx::Connection poll;
@@ -232,6 +239,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
                                   {}},
         NxSdk::NxAdsManager::Settings::FromConfig(adsConfig ? *adsConfig.data : std::string()));
     ads_->Start();
+    menuAds_ = std::make_unique<AdsManagerRewardedVideos>(*ads_);
 
     cloud_ = std::make_unique<NxSdk::NxCloudManager>(platform_->analytics, loop);
     registrations_ = std::make_unique<Registrations>(
@@ -241,6 +249,10 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
 
     systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
+    RegisterSocialLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    LShare::SetShareService(&platform_->share);
+    rate_ = std::make_unique<NxSdk::NxRateAppController>(
+        NxSdk::NxRateAppController::Deps{*prefs_, loop, &platform_->storeReview, {}, {}});
 
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
@@ -259,8 +271,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
         auto scene =
             std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
-        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
         AddMenuBar(*scene, scene->LayerController(), *ui_);
+        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
         return scene;
     });
 }
@@ -273,6 +285,7 @@ AppWorld::~AppWorld() {
     stage.Flush();
     if (toasts_) toasts_->Detach().reset();
     stage.Flush();
+    LShare::SetShareService(nullptr);
 }
 
 bool AppWorld::UseLanguage(const std::string& code) {
