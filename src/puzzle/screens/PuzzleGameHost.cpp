@@ -39,7 +39,7 @@ void PuzzleGameHost::SetMenuBarClickable(bool clickable) {
 }
 
 void PuzzleGameHost::OfferStoreReview() {
-    if (auto* rate = NxRateAppController::Instance()) rate->ShowRate();
+    if (auto* rate = NxSdk::NxRateAppController::Instance()) rate->ShowRate();
 }
 
 void PuzzleGameHost::HideMenuBar() {
