@@ -27,6 +27,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "economy/EconomyLayers.h"
 #include "common/NxSystemNotifyManager.h"
 #include "menu/AdsManagerRewardedVideos.h"
 #include "menu/MenuLayers.h"
@@ -34,6 +35,7 @@
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
+#include "puzzle/screens/PuzzleScreenLayers.h"
 #include "puzzle/PuzzleGameState.h"
 #include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
@@ -201,6 +203,11 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterEconomyLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    // No host given: the screen takes the advertising manager and the menu bar itself.
+    RegisterPuzzleScreenLayers(NxSdk::NxLayerRegistry::BuiltIn(), [this] {
+        return PuzzleScreenServices{http_.get(), analysis_, &BoardStyles(), &runtime_.GetRenderer(), nullptr};
+    });
     RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
     facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
     // After a social sign-in, and after a start that found the SDK signed in, the player's data
