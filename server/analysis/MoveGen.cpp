@@ -16,74 +16,77 @@ inline void AddStep(const Position& pos, int from, int to, Color us, bool quiets
     }
 }
 
+// Pseudo-legal moves of the piece on `from` (a piece of the side to move).
+void GeneratePieceMoves(const Position& pos, int from, bool quiets, MoveList& list) {
+    const Tables& t = GetTables();
+    const Color us = pos.SideToMove();
+    const Piece p = pos.PieceOn(from);
+    switch (TypeOf(p)) {
+        case KING:
+            for (int i = 0; i < t.kingCount[from]; ++i)
+                AddStep(pos, from, t.king[from][i], us, quiets, list);
+            break;
+        case ADVISOR:
+            for (int i = 0; i < t.advisorCount[from]; ++i)
+                AddStep(pos, from, t.advisor[from][i], us, quiets, list);
+            break;
+        case BISHOP:
+            for (int i = 0; i < t.bishopCount[from]; ++i) {
+                const StepWithBlock& s = t.bishop[from][i];
+                if (pos.PieceOn(s.block) == NO_PIECE) AddStep(pos, from, s.to, us, quiets, list);
+            }
+            break;
+        case KNIGHT:
+            for (int i = 0; i < t.knightCount[from]; ++i) {
+                const StepWithBlock& s = t.knight[from][i];
+                if (pos.PieceOn(s.block) == NO_PIECE) AddStep(pos, from, s.to, us, quiets, list);
+            }
+            break;
+        case PAWN:
+            for (int i = 0; i < t.pawnCount[us][from]; ++i)
+                AddStep(pos, from, t.pawn[us][from][i], us, quiets, list);
+            break;
+        case ROOK:
+            for (int d = 0; d < 4; ++d) {
+                const std::int8_t* ray = t.ray[from][d];
+                for (int i = 0; i < t.rayLen[from][d]; ++i) {
+                    const Piece target = pos.PieceOn(ray[i]);
+                    if (target == NO_PIECE) {
+                        if (quiets) list.Add(MakeMove(from, ray[i]));
+                        continue;
+                    }
+                    if (ColorOf(target) != us) list.Add(MakeMove(from, ray[i]));
+                    break;
+                }
+            }
+            break;
+        case CANNON:
+            for (int d = 0; d < 4; ++d) {
+                const std::int8_t* ray = t.ray[from][d];
+                const int len = t.rayLen[from][d];
+                int i = 0;
+                for (; i < len && pos.PieceOn(ray[i]) == NO_PIECE; ++i)
+                    if (quiets) list.Add(MakeMove(from, ray[i]));
+                // ray[i] is the screen; the first piece behind it can be taken.
+                for (++i; i < len; ++i) {
+                    const Piece target = pos.PieceOn(ray[i]);
+                    if (target == NO_PIECE) continue;
+                    if (ColorOf(target) != us) list.Add(MakeMove(from, ray[i]));
+                    break;
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void GeneratePseudo(const Position& pos, GenType type, MoveList& list) {
-    const Tables& t = GetTables();
-    const Color us = pos.SideToMove();
     const bool quiets = type == GenType::ALL;
-    for (SquareSet own = pos.Pieces(us); own;) {
-        const int from = PopFirst(own);
-        const Piece p = pos.PieceOn(from);
-        switch (TypeOf(p)) {
-            case KING:
-                for (int i = 0; i < t.kingCount[from]; ++i)
-                    AddStep(pos, from, t.king[from][i], us, quiets, list);
-                break;
-            case ADVISOR:
-                for (int i = 0; i < t.advisorCount[from]; ++i)
-                    AddStep(pos, from, t.advisor[from][i], us, quiets, list);
-                break;
-            case BISHOP:
-                for (int i = 0; i < t.bishopCount[from]; ++i) {
-                    const StepWithBlock& s = t.bishop[from][i];
-                    if (pos.PieceOn(s.block) == NO_PIECE) AddStep(pos, from, s.to, us, quiets, list);
-                }
-                break;
-            case KNIGHT:
-                for (int i = 0; i < t.knightCount[from]; ++i) {
-                    const StepWithBlock& s = t.knight[from][i];
-                    if (pos.PieceOn(s.block) == NO_PIECE) AddStep(pos, from, s.to, us, quiets, list);
-                }
-                break;
-            case PAWN:
-                for (int i = 0; i < t.pawnCount[us][from]; ++i)
-                    AddStep(pos, from, t.pawn[us][from][i], us, quiets, list);
-                break;
-            case ROOK:
-                for (int d = 0; d < 4; ++d) {
-                    const std::int8_t* ray = t.ray[from][d];
-                    for (int i = 0; i < t.rayLen[from][d]; ++i) {
-                        const Piece target = pos.PieceOn(ray[i]);
-                        if (target == NO_PIECE) {
-                            if (quiets) list.Add(MakeMove(from, ray[i]));
-                            continue;
-                        }
-                        if (ColorOf(target) != us) list.Add(MakeMove(from, ray[i]));
-                        break;
-                    }
-                }
-                break;
-            case CANNON:
-                for (int d = 0; d < 4; ++d) {
-                    const std::int8_t* ray = t.ray[from][d];
-                    const int len = t.rayLen[from][d];
-                    int i = 0;
-                    for (; i < len && pos.PieceOn(ray[i]) == NO_PIECE; ++i)
-                        if (quiets) list.Add(MakeMove(from, ray[i]));
-                    // ray[i] is the screen; the first piece behind it can be taken.
-                    for (++i; i < len; ++i) {
-                        const Piece target = pos.PieceOn(ray[i]);
-                        if (target == NO_PIECE) continue;
-                        if (ColorOf(target) != us) list.Add(MakeMove(from, ray[i]));
-                        break;
-                    }
-                }
-                break;
-            default:
-                break;
-        }
-    }
+    for (SquareSet own = pos.Pieces(pos.SideToMove()); own;)
+        GeneratePieceMoves(pos, PopFirst(own), quiets, list);
 }
 
 void GenerateLegal(Position& pos, GenType type, MoveList& list) {
@@ -98,11 +101,15 @@ void GenerateLegal(Position& pos, GenType type, MoveList& list, bool inCheck) {
 }
 
 bool HasLegalMove(Position& pos) {
-    MoveList pseudo;
-    GeneratePseudo(pos, GenType::ALL, pseudo);
+    // Piece by piece, stopping at the first legal move: the mate searches ask this at every leaf,
+    // and out of check the first piece nearly always has one.
     const bool inCheck = pos.InCheck();
-    for (Move m : pseudo)
-        if (pos.IsLegal(m, inCheck)) return true;
+    for (SquareSet own = pos.Pieces(pos.SideToMove()); own;) {
+        MoveList pseudo;
+        GeneratePieceMoves(pos, PopFirst(own), true, pseudo);
+        for (Move m : pseudo)
+            if (pos.IsLegal(m, inCheck)) return true;
+    }
     return false;
 }
 
