@@ -1,13 +1,17 @@
-// vexaquz-cli puzzles generate|verify: builds the mate puzzle catalogue and proves it.
-//   puzzles generate OUT.json [--count N] [--seed S] [--quota 1:30,2:50,...]
+// vexaquz-cli puzzles generate|verify|strength: builds the mate puzzle catalogues and proves them.
+//   puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]
+//   puzzles generate OUT.json --quota 8:12,...,12:12 [--from SEEDS.json] [--threads N] [--time S]
 //   puzzles verify FILE.json [--budget NODES]
-// Every generated record is proven full width (fastest mate exactly mate_in Red moves).
+// Every generated record is proven full width (fastest mate exactly mate_in Red moves). Mates
+// of 8 moves and more are grown backwards from the seed catalogue's longer mates.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "analysis/Engine.h"
 #include "analysis/Puzzles.h"
@@ -28,7 +32,7 @@ bool ParseQuota(const std::string& text, std::map<int, int>& quota) {
         if (colon == std::string::npos) return false;
         try {
             const int mate = std::stoi(item.substr(0, colon)), count = std::stoi(item.substr(colon + 1));
-            if (mate < 1 || mate > 9 || count < 0) return false;
+            if (mate < 1 || mate > 15 || count < 0) return false;
             quota[mate] = count;
         } catch (const std::exception&) {
             return false;
@@ -39,9 +43,104 @@ bool ParseQuota(const std::string& text, std::map<int, int>& quota) {
     return !quota.empty();
 }
 
+// Interleaves lengths so that any prefix of the catalogue covers every mate length; ids are
+// the prefix and the position in the file.
+std::vector<PuzzleRecord> Interleave(std::map<int, std::vector<PuzzleRecord>>& found, const char* prefix) {
+    std::vector<PuzzleRecord> records;
+    std::size_t total = 0;
+    for (const auto& [mate, list] : found)
+        total += list.size();
+    for (std::size_t round = 0; records.size() < total; ++round)
+        for (auto& [mate, list] : found)
+            if (round < list.size()) records.push_back(list[round]);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "%s%04zu", prefix, i + 1);
+        records[i].id = id;
+    }
+    return records;
+}
+
+// Long mates: walks back from the seed catalogue's mates of 5 moves and more, on several
+// threads, writing the catalogue after every new record so that a stopped run keeps its work.
+int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int, int>& quota,
+                 const std::string& from, int threads, double seconds) {
+    std::vector<PuzzleRecord> seeds, all;
+    std::string error;
+    if (!LoadPuzzles(from, all, &error)) {
+        std::fprintf(stderr, "puzzles generate: %s\n", error.c_str());
+        return 2;
+    }
+    for (const PuzzleRecord& r : all)
+        if (r.mate_in >= 5) seeds.push_back(r);
+    if (seeds.empty()) {
+        std::fprintf(stderr, "puzzles generate: %s has no mates of 5 moves or more to grow\n", from.c_str());
+        return 2;
+    }
+    LongPuzzleOptions options;
+    options.minMateIn = quota.begin()->first;
+    options.maxMateIn = quota.rbegin()->first;
+    std::mutex mutex;
+    std::map<int, std::vector<PuzzleRecord>> found;
+    std::set<std::string> seen;
+    int wanted = 0, have = 0;
+    for (const auto& [mate, count] : quota)
+        wanted += count;
+    bool saveFailed = false;
+    const auto start = std::chrono::steady_clock::now();
+    auto timeLeft = [&] {
+        return seconds <= 0 ||
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds;
+    };
+    auto work = [&](int index) {
+        std::mt19937_64 rng(seed * 7919 + std::uint64_t(index));
+        MateSearch search(16);
+        MateSolver solver(22);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (have >= wanted || saveFailed || !timeLeft()) return;
+            }
+            const PuzzleRecord& from =
+                seeds[std::uniform_int_distribution<std::size_t>(0, seeds.size() - 1)(rng)];
+            Position pos;
+            if (!pos.SetFen(from.fen, nullptr)) continue;
+            for (PuzzleRecord& record : GrowLongPuzzles(rng, pos, from.mate_in, search, solver, options)) {
+                std::lock_guard lock(mutex);
+                const auto q = quota.find(record.mate_in);
+                if (q == quota.end() || int(found[record.mate_in].size()) >= q->second) continue;
+                if (!seen.insert(record.fen).second) continue;
+                found[record.mate_in].push_back(record);
+                ++have;
+                std::string saveError;
+                if (!SavePuzzles(out, Interleave(found, "L"), &saveError)) {
+                    std::fprintf(stderr, "puzzles generate: %s\n", saveError.c_str());
+                    saveFailed = true;
+                    return;
+                }
+                std::fprintf(stderr, "%d/%d: mate in %d after %.0f s\n", have, wanted, record.mate_in,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < std::max(1, threads); ++i)
+        pool.emplace_back(work, i);
+    for (std::thread& t : pool)
+        t.join();
+    if (saveFailed) return 1;
+    std::printf("wrote %d puzzles to %s\n", have, out.c_str());
+    for (const auto& [mate, list] : found)
+        std::printf("  mate in %d: %zu\n", mate, list.size());
+    return have >= wanted ? 0 : 1;
+}
+
 int Generate(const vexaquz::cli::CliArgs& args) {
     std::string out;
+    std::string from = std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json";
     std::uint64_t seed = 1;
+    int threads = 1;
+    double seconds = 0;
     std::map<int, int> quota = {{1, 30}, {2, 50}, {3, 60}, {4, 50}, {5, 45}, {6, 35}, {7, 30}};
     for (std::size_t i = 1; i < args.size(); ++i) {
         try {
@@ -49,6 +148,12 @@ int Generate(const vexaquz::cli::CliArgs& args) {
                 seed = std::stoull(args[++i]);
             } else if (args[i] == "--quota" && i + 1 < args.size()) {
                 if (!ParseQuota(args[++i], quota)) throw std::invalid_argument("quota");
+            } else if (args[i] == "--from" && i + 1 < args.size()) {
+                from = args[++i];
+            } else if (args[i] == "--threads" && i + 1 < args.size()) {
+                threads = std::clamp(std::stoi(args[++i]), 1, 64);
+            } else if (args[i] == "--time" && i + 1 < args.size()) {
+                seconds = std::stod(args[++i]);
             } else if (out.empty()) {
                 out = args[i];
             } else {
@@ -62,6 +167,12 @@ int Generate(const vexaquz::cli::CliArgs& args) {
     if (out.empty()) {
         std::fprintf(stderr,
                      "usage: vexaquz-cli puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]\n");
+        return 2;
+    }
+    if (quota.begin()->first >= 8) return GenerateLong(out, seed, quota, from, threads, seconds);
+    if (quota.rbegin()->first >= 8) {
+        std::fprintf(stderr,
+                     "puzzles generate: mates of 8 moves and more are generated apart from shorter ones\n");
         return 2;
     }
     PuzzleGenOptions options;
@@ -87,16 +198,7 @@ int Generate(const vexaquz::cli::CliArgs& args) {
                          (unsigned long long)attempt,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    // Interleave lengths so that any prefix of the catalogue covers every mate length.
-    std::vector<PuzzleRecord> records;
-    for (std::size_t round = 0; records.size() < std::size_t(wanted); ++round)
-        for (auto& [mate, list] : found)
-            if (round < list.size()) records.push_back(list[round]);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        char id[32];
-        std::snprintf(id, sizeof id, "p%04zu", i + 1);
-        records[i].id = id;
-    }
+    const std::vector<PuzzleRecord> records = Interleave(found, "p");
     std::string error;
     if (!SavePuzzles(out, records, &error)) {
         std::fprintf(stderr, "puzzles generate: %s\n", error.c_str());
