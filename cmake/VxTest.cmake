@@ -15,6 +15,7 @@ add_library(vx_test_deps INTERFACE)
 target_link_libraries(vx_test_deps INTERFACE
   GTest::gtest GTest::gmock nlohmann_json::nlohmann_json PkgConfig::HTTPLIB Threads::Threads)
 target_include_directories(vx_test_deps INTERFACE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+target_compile_definitions(vx_test_deps INTERFACE VX_SOURCE_DATA_DIR="${VX_DATA_DIR}")
 add_library(vx_test_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp")
 add_library(vx_test_main STATIC "${CMAKE_SOURCE_DIR}/cmake/TestMain.cpp")
 target_link_libraries(vx_test_main PRIVATE vx_test_deps)

@@ -100,6 +100,14 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
         res.status = 500;
         res.set_content("server error", "text/plain");
     });
+    // A game pointed at a server without bundles stops at its start-up popup: say so first.
+    const size_t bundles = StorageRoutes::NewestBundles(config_).size();
+    if (bundles == 0)
+        LogError("storage: no asset bundles under " + config_.storageDir +
+                 " (nor the seed's storage): games "
+                 "cannot start against this server; pass --storage-dir with the drawn bundles");
+    else
+        LogInfo("storage: " + std::to_string(bundles) + " asset bundles from " + config_.storageDir);
     LogInfo("puzzles: " + std::to_string(catalogue_->Puzzles().size()) + " from " +
             catalogue_->PuzzleSource());
 }

@@ -8,10 +8,7 @@
 
 #include "app/Crypto.h"
 #include "app/FileUtil.h"
-
-#ifndef VX_SOURCE_DATA_DIR
-#define VX_SOURCE_DATA_DIR "data"
-#endif
+#include "runtime/InstallLayout.h"
 
 namespace vexaquz::server {
 
@@ -152,9 +149,12 @@ Static storage, game backend and account service for VexaQuz on one HTTP port.
   --host ADDR              address to bind (default 127.0.0.1)
   --data-dir DIR           database, secrets and mail outbox (default $XDG_DATA_HOME/vexaquz-server)
   --config FILE            JSON config file; its members are these options in camelCase
-  --seed-dir DIR           shop, events, game configuration and art (default <source>/data/server)
-  --puzzles FILE           puzzle catalogue (default <source>/data/puzzles/puzzles.json)
-  --storage-dir DIR        extra files served under /storage (bundles, pictures)
+  --seed-dir DIR           shop, events, game configuration and art (default <data>/server)
+  --puzzles FILE           puzzle catalogue (default <data>/puzzles/puzzles.json)
+  --storage-dir DIR        files served under /storage: asset bundles, pictures (default
+                           <data>/storage, the drawn bundles)
+<data> is <prefix>/share/vexaquz beside the program's bin folder, the build tree's copy when run
+from a build, or VEXAQUZ_DATA_ROOT.
   --public-url URL         address put into the version and API documents
   --analysis-secret TEXT   key of the analysis tokens (or VEXAQUZ_ANALYSIS_SECRET)
   --analysis-time-cap-ms N longest analysis search (default 2000)
@@ -167,9 +167,12 @@ On start the server prints "listening on http://HOST:PORT" and serves until SIGI
 }
 
 bool LoadServerConfig(int argc, const char* const* argv, ServerConfig& c, std::string& error) {
+    // Shipped files come from the install (or the build tree): see InstallLayout.
+    const vx::InstallLayout& shipped = vx::ThisInstall();
     c.dataDir = DefaultDataDir();
-    c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
-    c.puzzleFile = std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json";
+    c.seedDir = (shipped.dataRoot / "server").string();
+    c.puzzleFile = (shipped.dataRoot / "puzzles" / "puzzles.json").string();
+    c.storageDir = shipped.storageRoot.string();
     std::vector<std::string> args(argv + 1, argv + argc);
     // The config file is applied first so flags win whatever their order.
     for (size_t i = 0; i + 1 < args.size(); ++i)
@@ -224,7 +227,6 @@ bool LoadServerConfig(int argc, const char* const* argv, ServerConfig& c, std::s
             return false;
         }
     }
-    if (c.storageDir.empty()) c.storageDir = c.dataDir + "/storage";
     return Validate(c, error);
 }
 

@@ -123,11 +123,10 @@ std::string StorageRoutes::ApiDocument() const {
     return doc.dump(2);
 }
 
-ojson StorageRoutes::AssetConfig() const {
+std::map<std::string, fs::path> StorageRoutes::NewestBundles(const ServerConfig& config) {
     // Bundles are files bundles/<version folder>/android/<name>; the newest folder of a name wins.
-    // A bundle's version number follows its content (size and time), so a new build downloads anew.
     std::map<std::string, fs::path> newest;
-    for (const std::string& root : {ctx_.config.storageDir, ctx_.config.seedDir + "/storage"}) {
+    for (const std::string& root : {config.storageDir, config.seedDir + "/storage"}) {
         std::error_code ec;
         const fs::path dir = fs::path(root) / "bundles";
         if (!fs::is_directory(dir, ec)) continue;
@@ -145,8 +144,13 @@ ojson StorageRoutes::AssetConfig() const {
             }
         }
     }
+    return newest;
+}
+
+ojson StorageRoutes::AssetConfig() const {
+    // A bundle's version number follows its content (size and time), so a new build downloads anew.
     ojson assets = ojson::array();
-    for (const auto& [name, path] : newest) {
+    for (const auto& [name, path] : NewestBundles(ctx_.config)) {
         std::error_code ec;
         const auto size = fs::file_size(path, ec);
         const auto mtime = fs::last_write_time(path, ec).time_since_epoch().count();

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,6 +24,9 @@ public:
     void Register(httplib::Server& server, const std::string& baseUrl);
 
     std::string VersionDocument() const;
+
+    // The asset bundles the storage roots hold, by name: what the version document lists.
+    static std::map<std::string, std::filesystem::path> NewestBundles(const ServerConfig& config);
     std::string ApiDocument() const;
 
 private:

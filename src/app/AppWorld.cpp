@@ -28,6 +28,7 @@
 #include "runtime/DataFolder.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
+#include "runtime/InstallLayout.h"
 #include "runtime/Log.h"
 #include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
@@ -93,12 +94,15 @@ struct AppWorld::Registrations {
 };
 
 std::filesystem::path AppWorld::ShippedDataRoot() {
-    return VX_SOURCE_DATA_DIR;
+    return vx::ThisInstall().dataRoot;
 }
 
 AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime_(runtime) {
     vx::MainLoop& loop = runtime.Loop();
     const std::filesystem::path shipped = ShippedDataRoot();
+    if (!vx::ThisInstall().found)
+        vx::LogError("app", "the shipped data is not at '" + shipped.string() +
+                                "': set VEXAQUZ_DATA_ROOT to the folder holding lang/, Config/ and api/");
 
     data_ = std::make_unique<vx::DataFolder>(options.dataDir.value_or(vx::DataFolder::DefaultRoot()));
     if (std::string why; !data_->Ensure(&why))

@@ -8,6 +8,7 @@
 
 #include "common/NxCommon.h"
 #include "common/NxCommonState.h"
+#include "runtime/InstallLayout.h"
 #include "runtime/Log.h"
 #include "runtime/services/Browser.h"
 #include "runtime/services/DeviceIdentifier.h"
@@ -24,7 +25,7 @@ std::optional<std::string> ReadShippedFile(const std::string& name) {
     // Names are resource names chosen by the code, never by outside input; still refuse to
     // climb out of the data folder.
     if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return std::nullopt;
-    std::ifstream in(std::string(VX_SOURCE_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(vx::ThisInstall().dataRoot / name, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();

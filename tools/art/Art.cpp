@@ -752,6 +752,25 @@ Canvas Art::RankIcon(int place) const {
     return c;
 }
 
+Canvas Art::AppIcon() const {
+    const float n = ICON_SIZE, m = n * 0.06F;
+    Canvas c(ICON_SIZE, ICON_SIZE);
+    const Sdf tile = RoundRect(m, m, n - 2 * m, n - 2 * m, n * 0.18F);
+    DropShadow(c, tile, 0, n * 0.015F, 4, 0.45F);
+    c.Paint(tile, Radial(n * 0.38F, n * 0.3F, n * 0.85F, Hex(0xC23A2A), palette::LACQUER_DARK));
+    c.Paint(Ring(RoundRect(m + 9, m + 9, n - 2 * m - 18, n - 2 * m - 18, n * 0.14F), 2.2F), palette::GOLD);
+    // The general: a wood piece as on the board, drawn at icon scale.
+    const float cx = n / 2, cy = n / 2 + 2, r = n * 0.33F;
+    DropShadow(c, Circle(cx, cy + 3, r), 0, 0, 3, 0.5F);
+    c.Paint(Circle(cx, cy, r), Wood(Hex(0xF6E2B6), Hex(0xDDB77C), 11, 0.8F));
+    c.Paint(Ring(Circle(cx, cy, r - 2), 2.5F), Hex(0x000000, 0.25F));
+    c.Paint(Ring(Circle(cx, cy, r - r * 0.17F), 3.2F), Hex(0xB0281C));
+    GlyphOn(c, fonts_.Serif(static_cast<int>(r * 1.15F)), RED_GLYPHS[0], cx, cy - 2,
+            Vertical(cy - r, cy + r, Hex(0xD0402A), Hex(0x8E1E12)), Hex(0xFFFFFF, 0.4F));
+    Gloss(c, cx, cy, r, 0.22F);
+    return c;
+}
+
 Canvas Art::Sticker(int index) const {
     static const char* glyphs[] = {"好", "妙", "棒", "哈", "急", "讚"};
     Canvas c(120, 120);

@@ -71,6 +71,9 @@ public:
     Canvas Sticker(int index) const;
     static int StickerCount() { return 6; }
     Canvas GameType(bool faceDown) const;
+    // The program's icon for desktops: a red general's piece on a lacquered tile, ICON_SIZE square.
+    Canvas AppIcon() const;
+    static constexpr int ICON_SIZE = 256;
 
     // The standard position drawn on a style (previews and screenshots).
     Canvas BoardWithPieces(const BoardTheme& theme) const;

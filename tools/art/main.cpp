@@ -3,6 +3,7 @@
 //   vexaquz-art bundles OUTDIR    the bundles served by vexaquz-server (OUTDIR/<bundle name>)
 //   vexaquz-art sounds DIR        the built-in sound effects and tracks (DIR/<name>.wav|.ogg)
 //   vexaquz-art preview DIR       every picture as a PNG file, for looking at
+//   vexaquz-art icons DIR         the desktop icon as DIR/<n>x<n>/apps/vexaquz.png (hicolor sizes)
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -25,7 +26,7 @@ using namespace vexaquz::art;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: vexaquz-art bundles OUTDIR | sounds DIR | preview DIR\n");
+    std::fprintf(stderr, "usage: vexaquz-art bundles OUTDIR | sounds DIR | preview DIR | icons DIR\n");
     return 2;
 }
 
@@ -87,6 +88,18 @@ int Preview(Art& art, const std::filesystem::path& dir) {
     return ok ? 0 : 1;
 }
 
+// The icon at the sizes desktops look up in the hicolor theme.
+int Icons(const Art& art, const std::filesystem::path& dir) {
+    const Canvas master = art.AppIcon();
+    bool ok = true;
+    for (int size : {32, 48, 64, 128, 256}) {
+        const std::filesystem::path apps = dir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        vx::EnsureDirectory(apps);
+        ok = Png(apps, "vexaquz", size == Art::ICON_SIZE ? master : Art::Downscale(master, size, size)) && ok;
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +132,8 @@ int main(int argc, char** argv) {
                     std::printf("vexaquz-art: %zu bundles in %s\n", written.size(), dir.string().c_str());
             } else if (cmd == "preview") {
                 rc = Preview(art, dir);
+            } else if (cmd == "icons") {
+                rc = Icons(art, dir);
             } else {
                 rc = Usage();
             }
