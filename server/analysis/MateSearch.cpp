@@ -15,6 +15,7 @@ constexpr int EXHAUSTIVE = MAX_QUIET;
 constexpr std::uint64_t QUIET_KEY[MAX_QUIET + 1] = {0, 0x51C3A7E92D4B806Full, 0x9E2F64B1C87D3A05ull,
                                                     0x3B8D0F5A6E1C7294ull};
 constexpr std::uint64_t DEFENDER_KEY = 0xC64E1B7A93F2085Dull;
+constexpr std::uint64_t FREE_CAPTURES_KEY = 0x17D5A3C9E04B6F82ull;
 constexpr std::int8_t NONE_TRUE = 127;
 constexpr std::int8_t NONE_FALSE = -1;
 
@@ -47,6 +48,7 @@ void MateSearch::Begin(const Position& pos, const MateLimits& limits) {
     limits_.exhaustiveUpTo = std::clamp(limits_.exhaustiveUpTo, 0, limits_.maxMoves);
     limits_.maxMoves = std::clamp(limits_.maxMoves, 1, MAX_PLY / 2 - 1);
     nodes_ = 0;
+    freeCaptures_ = false;
     std::fill(std::begin(escapes_), std::end(escapes_), MOVE_NONE);
     aborted_ = false;
     stop_.store(false, std::memory_order_relaxed);
@@ -88,7 +90,7 @@ void MateSearch::Record(std::uint64_t key, int n, bool holds, Move move) {
 
 bool MateSearch::AttackerWins(int n, int quiet) {
     if (Aborted()) return false;
-    const std::uint64_t key = pos_.Key() ^ QUIET_KEY[quiet];
+    const std::uint64_t key = pos_.Key() ^ ModeKey(quiet);
     Move preferred = MOVE_NONE;
     if (const Entry* e = Lookup(key)) {
         if (e->minTrue <= n) return true;
@@ -97,7 +99,7 @@ bool MateSearch::AttackerWins(int n, int quiet) {
     }
     // A mate found with fewer quiet moves holds with more.
     for (int q = 0; q < quiet; ++q)
-        if (const Entry* e = Lookup(pos_.Key() ^ QUIET_KEY[q]); e && e->minTrue <= n) return true;
+        if (const Entry* e = Lookup(pos_.Key() ^ ModeKey(q)); e && e->minTrue <= n) return true;
 
     MoveList legal;
     GenerateLegal(pos_, GenType::ALL, legal);
@@ -137,7 +139,7 @@ bool MateSearch::AttackerWins(int n, int quiet) {
             checks[nc++] = {m, replies.size * 4096 - captured};
         } else {
             pos_.UndoMove(m, st);
-            if (quiet > 0 || evading) quiets[nq++] = {m, -captured};
+            if (quiet > 0 || evading || (freeCaptures_ && captured > 0)) quiets[nq++] = {m, -captured};
         }
     }
     SortCandidates(checks, nc, preferred);
@@ -165,7 +167,8 @@ bool MateSearch::AttackerWins(int n, int quiet) {
                 pos_.DoNullMove();
                 const bool threat = AttackerWins(n - 1, 0);
                 pos_.UndoNullMove();
-                win = threat && !aborted_ && DefenderLoses(n - 1, quiet - 1);
+                const bool free = freeCaptures_ && st.captured != NO_PIECE;
+                win = threat && !aborted_ && DefenderLoses(n - 1, free ? quiet : quiet - 1);
             }
             pos_.UndoMove(m, st);
             if (aborted_) return false;
@@ -178,7 +181,7 @@ bool MateSearch::AttackerWins(int n, int quiet) {
 
 bool MateSearch::DefenderLoses(int n, int quiet) {
     if (Aborted()) return false;
-    const std::uint64_t key = pos_.Key() ^ QUIET_KEY[quiet] ^ DEFENDER_KEY;
+    const std::uint64_t key = pos_.Key() ^ ModeKey(quiet) ^ DEFENDER_KEY;
     Move refutation = MOVE_NONE;
     if (const Entry* e = Lookup(key)) {
         if (e->minTrue <= n) return true;
@@ -186,7 +189,7 @@ bool MateSearch::DefenderLoses(int n, int quiet) {
         refutation = e->move;
     }
     for (int q = 0; q < quiet; ++q)
-        if (const Entry* e = Lookup(pos_.Key() ^ QUIET_KEY[q] ^ DEFENDER_KEY); e && e->minTrue <= n)
+        if (const Entry* e = Lookup(pos_.Key() ^ ModeKey(q) ^ DEFENDER_KEY); e && e->minTrue <= n)
             return true;
 
     MoveList legal;
@@ -212,6 +215,10 @@ bool MateSearch::DefenderLoses(int n, int quiet) {
     if (escape != MOVE_NONE) escapes_[n] = escape;
     Record(key, n, escape == MOVE_NONE, escape);
     return escape == MOVE_NONE;
+}
+
+std::uint64_t MateSearch::ModeKey(int quiet) const {
+    return QUIET_KEY[quiet] ^ (freeCaptures_ ? FREE_CAPTURES_KEY : 0);
 }
 
 Move MateSearch::RootMove(int n, int quiet) {
@@ -263,13 +270,16 @@ MateOutcome MateSearch::FindMate(const Position& pos, const MateLimits& limits) 
     MateOutcome out;
     // Checks only first: quick, and its length bounds the searches with quiet moves.
     int found = 0, quietUsed = 0;
+    bool capturesUsed = false;
     for (int n = 1; n <= limits_.maxMoves && !found; ++n)
         if (AttackerWins(n, 0)) found = n;
     auto faster = [&](int quiet, int upTo) {
+        freeCaptures_ = quiet != EXHAUSTIVE;
         for (int n = 1; n <= upTo && !aborted_; ++n)
             if (AttackerWins(n, quiet)) {
                 found = n;
                 quietUsed = quiet;
+                capturesUsed = freeCaptures_;
                 return;
             }
     };
@@ -290,9 +300,10 @@ MateOutcome MateSearch::FindMate(const Position& pos, const MateLimits& limits) 
     out.complete = !aborted_;
     out.nodes = nodes_;
     if (!found) return out;
+    freeCaptures_ = capturesUsed;
     // The proven move of the fastest mate (a line with fewer quiet moves may hold it).
     for (int q = 0; q <= quietUsed && out.move == MOVE_NONE; ++q)
-        if (const Entry* e = Lookup(pos_.Key() ^ QUIET_KEY[q]); e && e->minTrue <= found) out.move = e->move;
+        if (const Entry* e = Lookup(pos_.Key() ^ ModeKey(q)); e && e->minTrue <= found) out.move = e->move;
     if (out.move == MOVE_NONE) out.move = RootMove(found, quietUsed);  // the entry was overwritten
     if (out.move == MOVE_NONE) {
         out.complete = out.fastest = false;
@@ -316,11 +327,13 @@ MateOutcome MateSearch::FindDefence(const Position& pos, const MateLimits& limit
     GenerateLegal(pos_, GenType::ALL, legal);
     if (legal.size == 0) return out;
     int lost = 0, quietUsed = 0;
+    bool capturesUsed = false;
     for (int n = 1; n <= limits_.maxMoves && !lost; ++n)
         if (DefenderLoses(n, 0)) lost = n;
     // The finer facts (quiet moves, then every move) replace the coarser once a search ran to
     // its end: a defence that the coarse search holds long may fall sooner to a quiet move.
     auto sooner = [&](int quiet, int upTo) {
+        freeCaptures_ = quiet != EXHAUSTIVE;
         for (int n = 1; n <= upTo; ++n) {
             const bool loses = DefenderLoses(n, quiet);
             if (aborted_) return;
@@ -330,6 +343,7 @@ MateOutcome MateSearch::FindDefence(const Position& pos, const MateLimits& limit
             }
         }
         quietUsed = quiet;
+        capturesUsed = freeCaptures_;
     };
     if (lost != 1 && !aborted_ && limits_.quietMoves > 0) {
         const int upTo = lost ? lost - 1 : std::min(limits_.maxMoves, limits_.maxQuietMate);
@@ -341,6 +355,7 @@ MateOutcome MateSearch::FindDefence(const Position& pos, const MateLimits& limit
     }
     out.fastest = quietUsed == EXHAUSTIVE || lost == 1;
     out.complete = !aborted_;
+    freeCaptures_ = capturesUsed;
     if (!lost) {
         out.nodes = nodes_;
         return out;
@@ -351,7 +366,7 @@ MateOutcome MateSearch::FindDefence(const Position& pos, const MateLimits& limit
     Move best = MOVE_NONE;
     int bestValue = -1;
     if (lost > 1)
-        if (const Entry* e = Lookup(pos_.Key() ^ QUIET_KEY[quietUsed] ^ DEFENDER_KEY);
+        if (const Entry* e = Lookup(pos_.Key() ^ ModeKey(quietUsed) ^ DEFENDER_KEY);
             e && e->maxFalse >= lost - 1 && e->move != MOVE_NONE) {
             best = e->move;
             bestValue = CaptureValue(pos_, best);
@@ -378,7 +393,7 @@ MateOutcome MateSearch::FindDefence(const Position& pos, const MateLimits& limit
     out.move = best;
     pos_.DoMove(best, st);
     for (int q = 0; q <= quietUsed && out.ponder == MOVE_NONE; ++q)
-        if (const Entry* e = Lookup(pos_.Key() ^ QUIET_KEY[q]); e && e->minTrue <= lost) out.ponder = e->move;
+        if (const Entry* e = Lookup(pos_.Key() ^ ModeKey(q)); e && e->minTrue <= lost) out.ponder = e->move;
     pos_.UndoMove(best, st);
     out.nodes = nodes_;
     return out;

@@ -84,11 +84,15 @@ private:
     Move LongestReply(int n, int quiet);
     // A first move of a mate within n found again move by move (most facts are still cached).
     Move RootMove(int n, int quiet);
+    // Table key of a search mode: the quiet moves left, and whether captures are free.
+    std::uint64_t ModeKey(int quiet) const;
 
     Position pos_;
     LazyTable<Entry> table_;
     std::uint8_t generation_ = 0;
     MateLimits limits_;
+    // In the search with quiet moves, a capture that threatens mate spends no quiet move.
+    bool freeCaptures_ = false;
     Move escapes_[MAX_PLY] = {};  // the latest defender escape by attacker moves left
     std::uint64_t nodes_ = 0;
     bool aborted_ = false;

@@ -1,6 +1,6 @@
 // vexaquz-cli puzzles generate|verify|strength: builds the mate puzzle catalogues and proves them.
 //   puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]
-//   puzzles generate OUT.json --quota 8:12,...,12:12 [--from SEEDS.json] [--threads N] [--time S]
+//   puzzles generate OUT.json --quota 8:12,...,12:12 --from SEEDS.json [--threads N] [--time S]
 //   puzzles verify FILE.json [--budget NODES]
 // Every generated record is proven full width (fastest mate exactly mate_in Red moves). Mates
 // of 8 moves and more are grown backwards from the seed catalogue's longer mates.
@@ -137,7 +137,7 @@ int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int,
 
 int Generate(const vexaquz::cli::CliArgs& args) {
     std::string out;
-    std::string from = std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json";
+    std::string from;
     std::uint64_t seed = 1;
     int threads = 1;
     double seconds = 0;
@@ -166,10 +166,18 @@ int Generate(const vexaquz::cli::CliArgs& args) {
     }
     if (out.empty()) {
         std::fprintf(stderr,
-                     "usage: vexaquz-cli puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]\n");
+                     "usage: vexaquz-cli puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]\n"
+                     "       vexaquz-cli puzzles generate OUT.json --quota 8:12,...,12:12 --from SEEDS.json "
+                     "[--threads N] [--time S]\n");
         return 2;
     }
-    if (quota.begin()->first >= 8) return GenerateLong(out, seed, quota, from, threads, seconds);
+    if (quota.begin()->first >= 8) {
+        if (from.empty()) {
+            std::fprintf(stderr, "puzzles generate: mates of 8 moves and more grow from --from SEEDS.json\n");
+            return 2;
+        }
+        return GenerateLong(out, seed, quota, from, threads, seconds);
+    }
     if (quota.rbegin()->first >= 8) {
         std::fprintf(stderr,
                      "puzzles generate: mates of 8 moves and more are generated apart from shorter ones\n");
@@ -319,7 +327,7 @@ int RunPuzzles(const vexaquz::cli::CliArgs& args) {
     if (!args.empty() && args[0] == "generate") return Generate(args);
     if (!args.empty() && args[0] == "verify") return Verify(args);
     if (!args.empty() && args[0] == "strength") return Strength(args);
-    std::fprintf(stderr, "usage: vexaquz-cli puzzles generate OUT.json [...] | verify FILE.json\n");
+    std::fprintf(stderr, "usage: vexaquz-cli puzzles generate OUT.json [...] | verify|strength FILE.json\n");
     return 2;
 }
 
