@@ -56,7 +56,7 @@ struct LongPuzzleOptions {
     int maxEvasions = 4;
     std::uint64_t stepBudget = 400000;      // mate search nodes to measure one predecessor
     std::uint64_t screenBudget = 20000000;  // mate search nodes looking for a faster mate first
-    std::uint64_t proofBudget = 300000000;  // exact solver nodes to prove a record
+    std::uint64_t proofBudget = 50000000;   // exact solver nodes to prove a record
 };
 
 // One walk back from `seed` (Red to move, a proven mate): predecessors whose checks-first mate is

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -283,12 +284,15 @@ int Strength(const vexaquz::cli::CliArgs& args) {
     }
     Engine engine;
     MateSolver solver(22);
-    std::map<int, std::vector<double>> times;
+    // Wall time is what a player waits; CPU time shows the engine's own cost on a busy machine.
+    std::map<int, std::vector<double>> times, cpuTimes;
     std::vector<double> all;
     int fastest = 0, slower = 0, lost = 0, unknown = 0;
     for (const PuzzleRecord& r : records) {
+        const std::clock_t cpuStart = std::clock();
         const EngineAnswer answer = engine.BestMove(r.fen, depth, cap);
         const double ms = answer.search.seconds * 1000;
+        cpuTimes[r.mate_in].push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
         times[r.mate_in].push_back(ms);
         all.push_back(ms);
         const AnswerQuality q = JudgeAnswer(r, answer.search.bestMove, solver, 200000000);
@@ -311,10 +315,11 @@ int Strength(const vexaquz::cli::CliArgs& args) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    std::printf("mate  count  median ms  max ms\n");
+    std::printf("mate  count  median ms  max ms  median cpu ms  max cpu ms\n");
     for (auto& [mate, list] : times)
-        std::printf("%4d  %5zu  %9.1f  %6.1f\n", mate, list.size(), median(list),
-                    *std::max_element(list.begin(), list.end()));
+        std::printf("%4d  %5zu  %9.1f  %6.1f  %13.1f  %10.1f\n", mate, list.size(), median(list),
+                    *std::max_element(list.begin(), list.end()), median(cpuTimes[mate]),
+                    *std::max_element(cpuTimes[mate].begin(), cpuTimes[mate].end()));
     std::printf(
         "puzzles %zu: fastest %d (%.1f %%), slower %d, loses mate %d, unproven %d; median %.1f ms, max %.1f "
         "ms\n",
