@@ -146,6 +146,35 @@ TEST(MateSearch, EngineDefenceHoldsAsLongAsTheBestDefence) {
     EXPECT_GT(withCapture, 0) << "no sampled position offered a capture among its longest defences";
 }
 
+TEST(MateSearch, AmongLongestDefencesTakesTheBiggestAttacker) {
+    // Black to move after a key move: several defences are equally long, quiet ones among them;
+    // the engine must take the piece worth most (70 soldier, 120 advisor, 400 horse).
+    struct Case {
+        const char* fen;
+        int longest;  // Red's moves still needed after the best defence
+        int taken;    // value of the piece the best defence takes
+    };
+    const Case cases[] = {
+        {"2b2k3/8C/N2R5/6C2/9/9/9/3p1A2B/5K3/2B6 b", 3, 400},
+        {"5a3/4kP3/4b1R2/7c1/5P2R/9/9/9/9/3K5 b", 2, 70},
+        {"4ka3/3R5/9/5N3/9/9/2C6/5A3/4A1p2/3nKCB2 b", 1, 120},
+        {"3a1ab2/9/3k5/5R3/4R4/Pp7/9/4cA3/6C2/4K4 b", 1, 70},
+    };
+    MateSolver solver(20);
+    Engine engine(16);
+    for (const Case& c : cases) {
+        const Position pos = FromFen(c.fen);
+        const EngineAnswer answer = engine.BestMove(pos, 10, 0);
+        ASSERT_EQ(answer.statusCode, 200) << c.fen;
+        EXPECT_EQ(MateInMoves(answer.search.score), -c.longest) << c.fen;
+        EXPECT_EQ(ExactMate(solver, After(pos, answer.search.bestMove), c.longest), c.longest)
+            << c.fen << " answered " << answer.bestMove;
+        const Piece taken = pos.PieceOn(ToSq(answer.search.bestMove));
+        EXPECT_EQ(taken == NO_PIECE ? 0 : PieceValue(TypeOf(taken)), c.taken)
+            << c.fen << " answered " << answer.bestMove;
+    }
+}
+
 TEST(MateSearch, LongCatalogueSampleIsProvenAndAnswered) {
     // The long catalogue is re-proven in full by `vexaquz-cli puzzles verify`; here one puzzle of
     // each length is answered and its answer checked to mate within the claimed length.
