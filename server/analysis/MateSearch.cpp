@@ -105,17 +105,19 @@ bool MateSearch::AttackerWins(int n, int quiet) {
     GenerateLegal(pos_, GenType::ALL, legal);
     StateInfo st;
     if (n == 1) {
-        // The last move: anything that leaves no reply, a check or a quiet move.
+        // The last move: anything that leaves no reply. Checkmates first, then quiet moves that
+        // take the last moves away (a player reads a hint that checks more easily).
         Move winning = MOVE_NONE;
-        for (Move m : legal) {
-            pos_.DoMove(m, st);
-            const bool mate = !HasLegalMove(pos_);
-            pos_.UndoMove(m, st);
-            if (mate) {
-                winning = m;
-                break;
+        for (int pass = 0; pass < 2 && winning == MOVE_NONE; ++pass)
+            for (Move m : legal) {
+                pos_.DoMove(m, st);
+                const bool mate = pos_.InCheck() == (pass == 0) && !HasLegalMove(pos_);
+                pos_.UndoMove(m, st);
+                if (mate) {
+                    winning = m;
+                    break;
+                }
             }
-        }
         Record(key, 1, winning != MOVE_NONE, winning);
         return winning != MOVE_NONE;
     }
