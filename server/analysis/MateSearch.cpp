@@ -166,8 +166,13 @@ bool MateSearch::AttackerWins(int n, int quiet) {
                 // whether the attacker then mates by checks within the moves left. (Not so in a
                 // zugzwang, where passing would save the defender; the exhaustive proof of
                 // short mates finds those.)
+                // The threat is searched by checks alone (captures not free), so the checks-only
+                // facts found before serve it.
                 pos_.DoNullMove();
+                const bool freeCaptures = freeCaptures_;
+                freeCaptures_ = false;
                 const bool threat = AttackerWins(n - 1, 0);
+                freeCaptures_ = freeCaptures;
                 pos_.UndoNullMove();
                 const bool free = freeCaptures_ && st.captured != NO_PIECE;
                 win = threat && !aborted_ && DefenderLoses(n - 1, free ? quiet : quiet - 1);
@@ -277,6 +282,9 @@ MateOutcome MateSearch::FindMate(const Position& pos, const MateLimits& limits) 
         if (AttackerWins(n, 0)) found = n;
     auto faster = [&](int quiet, int upTo) {
         freeCaptures_ = quiet != EXHAUSTIVE;
+        // Most often there is no faster mate: one search at upTo shows it, without the
+        // iterations below it. When there is one, deepen from 1 to find its length.
+        if (found && upTo > 1 && !AttackerWins(upTo, quiet)) return;
         for (int n = 1; n <= upTo && !aborted_; ++n)
             if (AttackerWins(n, quiet)) {
                 found = n;
@@ -336,6 +344,15 @@ MateOutcome MateSearch::FindDefence(const Position& pos, const MateLimits& limit
     // its end: a defence that the coarse search holds long may fall sooner to a quiet move.
     auto sooner = [&](int quiet, int upTo) {
         freeCaptures_ = quiet != EXHAUSTIVE;
+        if (lost && upTo > 1) {  // as in FindMate: most often no defence falls sooner
+            const bool loses = DefenderLoses(upTo, quiet);
+            if (aborted_) return;
+            if (!loses) {
+                quietUsed = quiet;
+                capturesUsed = freeCaptures_;
+                return;
+            }
+        }
         for (int n = 1; n <= upTo; ++n) {
             const bool loses = DefenderLoses(n, quiet);
             if (aborted_) return;
