@@ -2,6 +2,7 @@
 # One GoogleTest program per call, its cases registered with CTest one by one.
 # Tests run headless: SDL's dummy video driver with the software renderer, no audio device.
 find_package(GTest REQUIRED)
+find_package(ZLIB REQUIRED)  # tests/support makes compressed answers
 include(GoogleTest)
 
 # The headless environment (SDL dummy video, software renderer, no audio device) and the folder
@@ -13,7 +14,7 @@ file(MAKE_DIRECTORY "${VX_TEST_OUTPUT_DIR}")
 # they share (GoogleTest, nlohmann/json, cpp-httplib), built once and reused by all of them.
 add_library(vx_test_deps INTERFACE)
 target_link_libraries(vx_test_deps INTERFACE
-  GTest::gtest GTest::gmock nlohmann_json::nlohmann_json PkgConfig::HTTPLIB Threads::Threads)
+  GTest::gtest GTest::gmock nlohmann_json::nlohmann_json PkgConfig::HTTPLIB Threads::Threads ZLIB::ZLIB)
 target_include_directories(vx_test_deps INTERFACE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
 target_compile_definitions(vx_test_deps INTERFACE VX_SOURCE_DATA_DIR="${VX_DATA_DIR}")
 add_library(vx_test_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp")

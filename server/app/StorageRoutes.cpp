@@ -156,16 +156,35 @@ ojson StorageRoutes::AssetConfig() const {
         const auto mtime = fs::last_write_time(path, ec).time_since_epoch().count();
         const int version =
             static_cast<int>(Fnv(name + std::to_string(size) + std::to_string(mtime)) & 0x3fffffff);
+        // What is served, so that a client can refuse a damaged transfer or cache file.
+        const auto [bytes, sha256] = BundleDigest(path);
+        if (sha256.empty()) continue;  // unreadable now: not offered
         assets.push_back({{"name", name},
                           {"android", version},
                           {"ios", version},
                           {"window", version},
-                          {"webgl", version}});
+                          {"webgl", version},
+                          {"size", bytes},
+                          {"sha256", sha256}});
     }
     ojson cfg;
     cfg["link"] = base_ + "/storage/bundles";
     cfg["assets"] = std::move(assets);
     return cfg;
+}
+
+std::pair<uint64_t, std::string> StorageRoutes::BundleDigest(const fs::path& path) const {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    const auto mtime = fs::last_write_time(path, ec).time_since_epoch().count();
+    const std::string stamp = std::to_string(size) + "/" + std::to_string(mtime);
+    std::lock_guard lock(digestMutex_);
+    auto& entry = digests_[path.string()];
+    if (entry.first == stamp && !entry.second.second.empty()) return entry.second;
+    const auto body = ReadWholeFile(path.string());
+    if (!body) return {0, {}};
+    entry = {stamp, {body->size(), crypto::Hex(crypto::Sha256(*body))}};
+    return entry.second;
 }
 
 std::string StorageRoutes::Resolve(const std::string& rel) const {
@@ -201,13 +220,12 @@ std::string StorageRoutes::ResolveBundle(const std::string& name) const {
 }
 
 void StorageRoutes::ServeFile(const httplib::Request& req, httplib::Response& res, const std::string& rel) {
-    std::string path = Resolve(rel);
-    // A game build asks for bundles under its own version; serve the newest we have of that name.
-    if (path.empty() && rel.rfind("bundles/", 0) == 0) {
-        const auto slash = rel.rfind('/');
-        if (SafeRelative(rel) && rel.find("/android/") != std::string::npos)
-            path = ResolveBundle(rel.substr(slash + 1));
-    }
+    // A game build asks for bundles under its own version; serve the newest we have of that name,
+    // which is the file the version document describes (size and SHA-256).
+    std::string path;
+    if (rel.rfind("bundles/", 0) == 0 && SafeRelative(rel) && rel.find("/android/") != std::string::npos)
+        path = ResolveBundle(rel.substr(rel.rfind('/') + 1));
+    if (path.empty()) path = Resolve(rel);
     if (path.empty()) {
         const std::string art = GeneratedPicture(rel);
         if (!art.empty()) return SendCacheable(req, res, art, "image/png", startedAt_);

@@ -2,10 +2,12 @@
 
 #include <httplib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ServerContext.h"
@@ -36,6 +38,8 @@ private:
     std::string ResolveBundle(const std::string& name) const;
     std::string GeneratedPicture(const std::string& rel);  // our own art for house ads and banners
     nlohmann::ordered_json AssetConfig() const;
+    // Size and SHA-256 (hex) of a bundle file, computed once per file version (path, size, time).
+    std::pair<uint64_t, std::string> BundleDigest(const std::filesystem::path& path) const;
 
     ServerContext& ctx_;
     std::vector<std::string> apiKeys_;
@@ -43,6 +47,8 @@ private:
     int64_t startedAt_ = 0;
     std::mutex artMutex_;
     std::map<std::string, std::string> art_;  // generated pictures by path
+    mutable std::mutex digestMutex_;
+    mutable std::map<std::string, std::pair<std::string, std::pair<uint64_t, std::string>>> digests_;
 };
 
 }  // namespace vexaquz::server

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/AppWatchdog.h"
 #include "app/AppWorld.h"
 #include "platform/SdlRuntime.h"
 #include "runtime/FileIo.h"
@@ -55,6 +56,7 @@ int App::Run() {
         std::fprintf(stderr, "vexaquz: %s\n", error.c_str());
         return EXIT_CODE_USAGE;
     }
+    watchdog_ = std::make_unique<AppWatchdog>(options_.timeoutSeconds);
     if (!warning.empty()) std::fprintf(stderr, "vexaquz: warning: %s\n", warning.c_str());
 
     vx::SdlRuntimeOptions ro;
@@ -92,6 +94,7 @@ int App::Run() {
 }
 
 int App::RunLoop() {
+    AppWatchdog::Scope watched(watchdog_);
     vx::MainLoop& loop = runtime_->Loop();
     const SteadyClock::time_point started = created_;
     auto end = [this, &loop](int code) {
@@ -104,6 +107,7 @@ int App::RunLoop() {
 
     vx::Lifetime life;
     vx::Connection sceneLoaded = world_->Scenes().onSceneLoaded.Connect([&](const std::string& name) {
+        watchdog_->SetScene(name);
         if (!options_.exitOnScene || name != *options_.exitOnScene) return;
         std::printf("scene %s loaded after %.3f s (peak memory %.1f MB)\n", name.c_str(), seconds(),
                     PeakMemoryMb());

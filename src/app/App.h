@@ -12,6 +12,7 @@ class SdlRuntime;
 
 namespace vexaquz {
 
+class AppWatchdog;
 class AppWorld;
 
 // The vexaquz program: resolves the settings, starts the platform (window or headless), builds
@@ -41,6 +42,7 @@ private:
 
     AppOptions options_;
     std::unique_ptr<vx::SdlRuntime> runtime_;
+    std::unique_ptr<AppWatchdog> watchdog_;  // --timeout even while the main thread is stuck
     std::unique_ptr<AppWorld> world_;
     std::chrono::steady_clock::time_point created_;  // the program's start, for the times it prints
     int outcome_ = EXIT_CODE_OK;

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -81,7 +82,7 @@ std::unique_ptr<NxAssetBundle> NxAssetBundle::Open(std::shared_ptr<const std::st
         SetError(error, "the archive has no bundle manifest");
         return nullptr;
     }
-    vx::Json doc = vx::Json::parse(*manifest, nullptr, false);
+    vx::Json doc = vx::ParseJsonOrNull(*manifest);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         SetError(error, "the bundle manifest is not valid");
         return nullptr;
@@ -100,13 +101,13 @@ bool NxAssetBundle::HasEntry(std::string_view path) const {
     return SafeEntryPath(path) && zip_name_locate(zip_, std::string(path).c_str(), 0) >= 0;
 }
 
-std::optional<std::string> NxAssetBundle::ReadEntry(std::string_view path) const {
+std::optional<std::string> NxAssetBundle::ReadEntry(std::string_view path, size_t maxBytes) const {
     if (!SafeEntryPath(path)) return std::nullopt;
     const std::string name(path);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(zip_, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
-    if (st.size > MAX_ENTRY_BYTES) {
+    if (st.size > std::min(maxBytes, MAX_ENTRY_BYTES)) {
         vx::LogWarning("assets", "bundle entry too large: " + name);
         return std::nullopt;
     }
@@ -134,7 +135,7 @@ NxAssetObjectPtr NxAssetBundle::LoadObject(std::string_view name, vx::Renderer* 
         SetError(error, "no object '" + objName + "' in bundle " + name_);
         return nullptr;
     }
-    vx::Json manifest = vx::Json::parse(*text, nullptr, false);
+    vx::Json manifest = vx::ParseJsonOrNull(*text);
     if (!manifest.is_object()) {
         SetError(error, "object '" + objName + "' has a broken manifest");
         return nullptr;
@@ -149,6 +150,68 @@ NxAssetObjectPtr NxAssetBundle::LoadObject(std::string_view name, vx::Renderer* 
     }
     if (!obj) SetError(error, ctx.error.empty() ? "object '" + objName + "' could not be made" : ctx.error);
     return obj;
+}
+
+bool NxAssetBundle::Verify(std::string* error) const {
+    std::map<std::string, bool> checked;  // file -> complete, each file read once
+    std::string fault;
+    auto file = [&](const vx::Json& ref, size_t limit, bool picture) {
+        const vx::Json* name = &ref;
+        if (ref.is_object()) {
+            auto it = ref.find("file");
+            if (it == ref.end()) return;
+            name = &*it;
+        }
+        if (!name->is_string() || !fault.empty()) return;
+        const std::string path = name->get<std::string>();
+        if (checked.count(path)) return;
+        std::optional<std::string> bytes = ReadEntry(path, limit);
+        bool ok = bytes && (!picture || NxImageCodec::Decode(*bytes));
+        checked[path] = ok;
+        if (!ok) fault = "'" + path + "' is missing, damaged or over its budget";
+    };
+    auto walk = [&](auto& self, const vx::Json& m, int depth) -> void {
+        if (!m.is_object() || !fault.empty()) return;
+        if (depth > MAX_NESTING) {
+            fault = "objects nested too deeply";
+            return;
+        }
+        auto section = [&](const char* key, auto&& fn) {
+            auto it = m.find(key);
+            if (it == m.end() || !it->is_object()) return;
+            for (const auto& v : *it)
+                fn(v);
+        };
+        auto list = [&](const char* key, auto&& fn) {
+            section(key, [&](const vx::Json& v) {
+                if (v.is_array())
+                    for (const auto& e : v)
+                        fn(e);
+            });
+        };
+        section("sprites", [&](const vx::Json& v) { file(v, MAX_ENTRY_BYTES, true); });
+        list("spriteLists", [&](const vx::Json& v) { file(v, MAX_ENTRY_BYTES, true); });
+        section("clips", [&](const vx::Json& v) { file(v, MAX_CLIP_BYTES, false); });
+        list("clipLists", [&](const vx::Json& v) { file(v, MAX_CLIP_BYTES, false); });
+        list("fontLists", [&](const vx::Json& v) { file(v, MAX_ENTRY_BYTES, false); });
+        list("objectLists", [&](const vx::Json& v) { self(self, v, depth + 1); });
+    };
+    for (const std::string& name : objects_) {
+        std::optional<std::string> text =
+            name.find('/') == std::string::npos ? ReadEntry("objects/" + name + ".json") : std::nullopt;
+        vx::Json manifest = text ? vx::ParseJsonOrNull(*text) : vx::Json();
+        if (!manifest.is_object()) {
+            SetError(error,
+                     "bundle " + name_ + ": object '" + name + "' is missing or its manifest is broken");
+            return false;
+        }
+        walk(walk, manifest, 0);
+        if (!fault.empty()) {
+            SetError(error, "bundle " + name_ + ", object '" + name + "': " + fault);
+            return false;
+        }
+    }
+    return true;
 }
 
 NxAssetObjectPtr NxAssetBundle::Build(const vx::Json& m, LoadContext& ctx, int depth) const {
@@ -176,10 +239,10 @@ NxAssetObjectPtr NxAssetBundle::Build(const vx::Json& m, LoadContext& ctx, int d
         ctx.textures[file] = tex;
         return tex;
     };
-    auto blob = [&](const std::string& file) -> std::shared_ptr<const std::string> {
+    auto blob = [&](const std::string& file, size_t limit) -> std::shared_ptr<const std::string> {
         auto it = ctx.blobs.find(file);
         if (it != ctx.blobs.end()) return it->second;
-        std::optional<std::string> bytes = ReadEntry(file);
+        std::optional<std::string> bytes = ReadEntry(file, limit);
         std::shared_ptr<const std::string> b;
         if (bytes)
             b = std::make_shared<const std::string>(std::move(*bytes));
@@ -222,7 +285,7 @@ NxAssetObjectPtr NxAssetBundle::Build(const vx::Json& m, LoadContext& ctx, int d
         } else {
             return nullptr;
         }
-        auto data = blob(file);
+        auto data = blob(file, MAX_CLIP_BYTES);
         if (!data) return nullptr;
         auto c = std::make_shared<NxAudioClip>();
         c->name = clipName.empty() ? Stem(file) : clipName;
@@ -236,7 +299,7 @@ NxAssetObjectPtr NxAssetBundle::Build(const vx::Json& m, LoadContext& ctx, int d
         f.name =
             ref.contains("name") && ref["name"].is_string() ? ref["name"].get<std::string>() : Stem(f.file);
         f.faceIndex = ref.contains("index") && ref["index"].is_number_integer() ? ref["index"].get<int>() : 0;
-        f.bytes = blob(f.file);
+        f.bytes = blob(f.file, MAX_ENTRY_BYTES);
         return f;
     };
     auto material = [&](const vx::Json& ref) -> NxTextMaterial {

@@ -36,6 +36,9 @@ namespace NxSdk {
 class NxAssetBundle {
 public:
     static constexpr size_t MAX_ENTRY_BYTES = size_t{96} << 20;
+    // A clip's bytes are held whole while it can play: a few compressed bytes of a bundle may
+    // not become hundreds of megabytes of silence.
+    static constexpr size_t MAX_CLIP_BYTES = size_t{16} << 20;
     static constexpr int MAX_NESTING = 4;
 
     // Null (with *error) when the bytes are not a zip archive holding a bundle manifest.
@@ -47,8 +50,15 @@ public:
     const std::string& Name() const { return name_; }
     const std::vector<std::string>& ObjectNames() const { return objects_; }
     bool HasEntry(std::string_view path) const;
-    // The entry's bytes; nullopt when missing, too large or unreadable.
-    std::optional<std::string> ReadEntry(std::string_view path) const;
+    // The entry's bytes; nullopt when missing, larger than maxBytes (refused before it is read),
+    // unreadable or damaged (its checksum is checked as it is read).
+    std::optional<std::string> ReadEntry(std::string_view path, size_t maxBytes = MAX_ENTRY_BYTES) const;
+
+    // Every object the manifest lists is there and complete: its manifest parses, and every
+    // picture, clip and font it names is in the archive, reads back intact and is within its
+    // budget; pictures decode. For bundles from a storage that gives no checksum: only a complete
+    // bundle is cached. False with *error naming the first fault.
+    bool Verify(std::string* error = nullptr) const;
 
     // Loads the object named `name` (pictures decoded into textures of `renderer`; without a
     // renderer sprites keep their names but no texture). Null when the bundle has no such object

@@ -33,8 +33,9 @@ bool NxAssetBundleCache::Ready() {
     return ok;
 }
 
-std::shared_ptr<const std::string> NxAssetBundleCache::Find(const std::string& url, int32_t version) const {
-    vx::FileReadResult r = folder_.Read(EntryName(url, version));
+std::shared_ptr<const std::string> NxAssetBundleCache::Find(const std::string& url, int32_t version,
+                                                            size_t maxBytes) const {
+    vx::FileReadResult r = folder_.Read(EntryName(url, version), maxBytes);
     if (!r) {
         if (!r.missing) vx::LogWarning("assets", "bundle cache read failed: " + r.error);
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,7 +24,9 @@ public:
     // The folder can be used (created on first call).
     bool Ready();
     // The bytes cached for exactly this URL and version.
-    std::shared_ptr<const std::string> Find(const std::string& url, int32_t version) const;
+    // The bytes cached for exactly this URL and version; none when missing, not a regular file or
+    // larger than maxBytes.
+    std::shared_ptr<const std::string> Find(const std::string& url, int32_t version, size_t maxBytes) const;
     bool Store(const std::string& url, int32_t version, const std::string& bytes);
     void Remove(const std::string& url, int32_t version);
     // The file name used for a URL and version (relative to the data folder).

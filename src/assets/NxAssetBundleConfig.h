@@ -18,10 +18,15 @@ struct NxAssetBundleItem {
     int32_t ios = 0;
     int32_t window = 0;
     int32_t webgl = 0;
+    // The bundle file as the storage serves it: its length in bytes and its SHA-256 in hex. A
+    // storage that gives them lets the client refuse a damaged transfer or cache file; 0 and ""
+    // when not given.
+    int64_t size = 0;
+    std::string sha256{};
 
     int32_t GetVersion() const { return android; }
 };
-VX_JSON_RECORD(NxAssetBundleItem, name, android, ios, window, webgl)
+VX_JSON_RECORD(NxAssetBundleItem, name, android, ios, window, webgl, size, sha256)
 
 // The bundles of the version document (its `assetConfig` member): base URL and items.
 struct NxAssetBundleConfig {

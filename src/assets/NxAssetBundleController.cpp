@@ -1,8 +1,10 @@
 #include "assets/NxAssetBundleController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
+#include "common/NxCommon.h"
 #include "runtime/DataFolder.h"
 #include "runtime/Log.h"
 #include "runtime/Preferences.h"
@@ -133,9 +135,14 @@ void NxAssetBundleController::StartDownload(uint64_t id, const NxAssetBundleItem
     // The cache folder is made when first needed; without it bundles still load, uncached.
     cache_.Ready();
     const std::string url = BundleUrl(item);
-    if (auto cached = cache_.Find(url, version)) {
+    // Never more than the document declares, and never more than MAX_BUNDLE_BYTES.
+    const size_t limit =
+        item.size > 0
+            ? static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(item.size), MAX_BUNDLE_BYTES))
+            : MAX_BUNDLE_BYTES;
+    if (auto cached = cache_.Find(url, version, limit)) {
         std::string error;
-        if (NxAssetBundle::Open(cached, &error))
+        if (MatchesItem(item, *cached, &error) && NxAssetBundle::Open(cached, &error))
             return OnBundleBytes(id, item, std::move(cached), true, isCache);
         // A damaged cache file is dropped and the bundle fetched again.
         vx::LogWarning("assets", "cached bundle " + item.name + " is damaged: " + error);
@@ -145,6 +152,8 @@ void NxAssetBundleController::StartDownload(uint64_t id, const NxAssetBundleItem
     vx::HttpRequest request;
     request.url = url;
     request.timeout = std::chrono::minutes(5);
+    request.stallTimeout = STALL_TIMEOUT;
+    request.maxBytes = limit;
     load.request = http_.Send(
         std::move(request), load.life,
         [this, id, item, isCache](const vx::HttpResponse& r) {
@@ -179,14 +188,25 @@ void NxAssetBundleController::OnBundleBytes(uint64_t id, const NxAssetBundleItem
     if (it == loads_.end()) return;
     if (it->second->fresh) SetProgress(*it->second, 100);
     std::string error;
-    std::unique_ptr<NxAssetBundle> bundle = NxAssetBundle::Open(bytes, &error);
+    std::unique_ptr<NxAssetBundle> bundle;
+    if (fromCache || MatchesItem(item, *bytes, &error)) bundle = NxAssetBundle::Open(bytes, &error);
     if (!bundle) {
         vx::LogWarning("assets", "bundle " + item.name + ": " + error);
         if (notifier_) notifier_->OpenPopup("ERROR", TEXT_NOT_A_BUNDLE);
         return Finish(id, nullptr);
     }
-    if (!fromCache) cache_.Store(BundleUrl(item), item.GetVersion(), *bytes);
-    prefs_.SetInt(item.name, item.GetVersion());
+    if (!fromCache) {
+        // A checksum from the document vouches for the bytes; without one only a bundle found
+        // complete is kept, so a damaged transfer is not served from the cache on every start.
+        if (!item.sha256.empty() || bundle->Verify(&error)) {
+            cache_.Store(BundleUrl(item), item.GetVersion(), *bytes);
+            prefs_.SetInt(item.name, item.GetVersion());
+        } else {
+            vx::LogWarning("assets", "bundle " + item.name + " is incomplete and not cached: " + error);
+        }
+    } else {
+        prefs_.SetInt(item.name, item.GetVersion());
+    }
 
     std::shared_ptr<NxAssetBundle> open;
     std::string keptName;
@@ -204,6 +224,23 @@ void NxAssetBundleController::OnBundleBytes(uint64_t id, const NxAssetBundleItem
         if (k == asset.end()) return Finish(id, nullptr);
         DeliverFromBundle(id, *k->second, keptName);
     });
+}
+
+bool NxAssetBundleController::MatchesItem(const NxAssetBundleItem& item, const std::string& bytes,
+                                          std::string* why) {
+    if (item.size > 0 && static_cast<uint64_t>(item.size) != bytes.size()) {
+        if (why)
+            *why = "size " + std::to_string(bytes.size()) + " differs from the declared " +
+                   std::to_string(item.size);
+        return false;
+    }
+    if (item.sha256.empty()) return true;
+    std::string digest = NxCommon::GenerateSHA256NonceFromRawNonce(bytes);
+    std::string want = item.sha256;
+    std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (digest == want) return true;
+    if (why) *why = "SHA-256 differs from the declared one";
+    return false;
 }
 
 void NxAssetBundleController::DeliverFromBundle(uint64_t id, const NxAssetBundle& bundle,

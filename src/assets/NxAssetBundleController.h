@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +44,10 @@ public:
     static constexpr const char* TEXT_LOAD_FAILED = "Tải Asset bị lỗi xin thử lại sau!";
     static constexpr const char* TEXT_NOT_A_BUNDLE = "Asset được tải không đúng! Xin vui lòng thử lại!";
     static constexpr const char* KEY_ASSET_MISSING = "50_PopupContents/SYS_ASSET_MISSING";
+    // A bundle whose size the document does not give may not be larger than this.
+    static constexpr size_t MAX_BUNDLE_BYTES = size_t{128} << 20;
+    // A download that moves no byte for this long fails (the whole transfer may take longer).
+    static constexpr std::chrono::seconds STALL_TIMEOUT{15};
 
     struct Deps {
         vx::HttpClient& http;
@@ -127,6 +133,8 @@ private:
     void StartDownload(uint64_t id, const NxAssetBundleItem& item, bool isCache);
     void OnBundleBytes(uint64_t id, const NxAssetBundleItem& item, std::shared_ptr<const std::string> bytes,
                        bool fromCache, bool isCache);
+    // Whether the bytes are the bundle the item describes (its size and SHA-256, when given).
+    static bool MatchesItem(const NxAssetBundleItem& item, const std::string& bytes, std::string* why);
     void DeliverFromBundle(uint64_t id, const NxAssetBundle& bundle, const std::string& keptName);
     // Ends a load: runs its callback (unless its owner is gone) and forgets it.
     void Finish(uint64_t id, NxAssetObjectPtr object);

@@ -19,7 +19,7 @@ std::unique_ptr<NxLocalization> NxLocalization::LoadFromFolder(const std::filesy
     };
     vx::FileReadResult list = vx::ReadFile(folder / "languages.json", MAX_LANGUAGE_FILE);
     if (!list) return fail("languages.json: " + list.error);
-    vx::Json doc = vx::Json::parse(*list.data, nullptr, false);
+    vx::Json doc = vx::ParseJsonOrNull(*list.data);
     if (!doc.is_object() || !doc.contains("languages") || !doc["languages"].is_array())
         return fail("languages.json is not a language list");
     auto loc = std::make_unique<NxLocalization>();
@@ -36,7 +36,7 @@ std::unique_ptr<NxLocalization> NxLocalization::LoadFromFolder(const std::filesy
         const std::string file = entry["file"].get<std::string>();
         if (file.find('/') != std::string::npos || file.find("..") != std::string::npos) continue;
         vx::FileReadResult texts = vx::ReadFile(folder / file, MAX_LANGUAGE_FILE);
-        vx::Json t = texts ? vx::Json::parse(*texts.data, nullptr, false) : vx::Json();
+        vx::Json t = texts ? vx::ParseJsonOrNull(*texts.data) : vx::Json();
         if (!t.is_object()) {
             vx::LogWarning("language", "language " + lang.code + ": " + file + " is missing or broken");
             continue;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/NxAudioClipBudget.h"
 #include "runtime/Log.h"
 
 namespace NxSdk {
@@ -49,6 +50,11 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const NxAudioClip& clip) {
         // The bytes this chunk came from are gone; the address now belongs to other bytes.
         Mix_FreeChunk(it->second.chunk);
         chunks_.erase(it);
+    }
+    // A chunk is decoded whole: its size is checked from the header first.
+    if (!NxAudioClipBudget::Fits(*clip.data)) {
+        vx::LogWarning("audio", "clip " + clip.name + " is not a WAV or Ogg Vorbis clip within its budget");
+        return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(clip.data->data(), static_cast<int>(clip.data->size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;

@@ -1,14 +1,16 @@
 #include "backend/DatabaseManager.h"
 
+#include <fcntl.h>
 #include <openssl/crypto.h>
+#include <unistd.h>
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <type_traits>
 
 #include "common/NxCommon.h"
 #include "common/NxTranslator.h"
 #include "runtime/DataFolder.h"
+#include "runtime/FileIo.h"
 #include "runtime/Log.h"
 #include "runtime/MainLoop.h"
 #include "runtime/Preferences.h"
@@ -34,10 +36,12 @@ void Wipe(std::string& secret) {
 bool HoldsCachedPicture(const vx::DataFolder& folder, std::string_view name) {
     auto path = folder.PathOf(name);
     if (!path) return false;
-    std::ifstream in(*path, std::ios::binary);
+    int fd = vx::OpenRegularFile(*path, O_RDONLY);
+    if (fd < 0) return false;
     char head[8] = {};
-    in.read(head, sizeof head);
-    std::string_view bytes(head, static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    std::string_view bytes(head, static_cast<size_t>(std::max<ssize_t>(got, 0)));
     return bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.starts_with("\xFF\xD8\xFF");
 }
 

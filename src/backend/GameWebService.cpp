@@ -50,7 +50,7 @@ GameWebService* GameWebService::Instance() {
 }
 
 std::string GameWebService::ReadDefaultApi(const std::string& dataDir) {
-    auto file = vx::ReadFile(std::filesystem::path(dataDir) / DEFAULT_API_FILE);
+    auto file = vx::ReadFile(std::filesystem::path(dataDir) / DEFAULT_API_FILE, vx::JSON_DOCUMENT_LIMIT);
     if (!file) {
         vx::LogError(TAG, "default API list unreadable: " + file.error);
         return {};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "common/NxCommon.h"
@@ -60,8 +61,13 @@ vx::HttpRequestId NxCommon::DownloadImageFromURL(vx::HttpClient& http, vx::Rende
                                                  std::string url, const vx::Lifetime& owner,
                                                  PictureCallback action) {
     // The renderer outlives every request: both belong to the app, which polls the client.
-    return http.Get(
-        std::move(url), owner, [&renderer, action = std::move(action)](const vx::HttpResponse& r) {
+    vx::HttpRequest request;
+    request.url = std::move(url);
+    // Avatars, icons and banners are far smaller; this bounds what a hostile answer can make us hold.
+    request.maxBytes = std::size_t{16} << 20;
+    request.stallTimeout = std::chrono::seconds(15);
+    return http.Send(
+        std::move(request), owner, [&renderer, action = std::move(action)](const vx::HttpResponse& r) {
             if (!r.ok) {
                 vx::LogInfo("NxCommon", std::string("picture download failed: ") +
                                             vx::HttpErrorName(r.error) + " " + std::to_string(r.status));

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <charconv>
 #include <locale>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
 
 #include "common/NxCommon.h"
 #include "common/NxCommonState.h"
 #include "common/NxUtf8.h"
+#include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
 
 // Rich-text tags, the word filter and the text checks.
@@ -65,8 +65,8 @@ std::optional<std::vector<std::string>> LoadBadMessages() {
         vx::LogWarning("NxCommon", "word list Config/badMessage is missing");
         return std::nullopt;
     }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_array()) {
+    const auto json = vx::ParseJsonOrNull(*text);
+    if (!json.is_array()) {
         vx::LogWarning("NxCommon", "word list Config/badMessage is not a JSON array");
         return std::nullopt;
     }

@@ -42,8 +42,7 @@ bool IsJpeg(std::string_view bytes) {
 std::optional<SdlImageCodec::Size> PngSize(std::string_view bytes) {
     // The first chunk must be IHDR: length, "IHDR", width, height (big-endian).
     if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
-    return SdlImageCodec::Size{static_cast<long long>(Big32(bytes, 16)),
-                               static_cast<long long>(Big32(bytes, 20))};
+    return SdlImageCodec::Size{Big32(bytes, 16), Big32(bytes, 20)};
 }
 
 std::optional<SdlImageCodec::Size> JpegSize(std::string_view bytes) {
@@ -65,8 +64,7 @@ std::optional<SdlImageCodec::Size> JpegSize(std::string_view bytes) {
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (length < 7 || at + 7 > bytes.size()) return std::nullopt;
-            return SdlImageCodec::Size{static_cast<long long>(Big16(bytes, at + 5)),
-                                       static_cast<long long>(Big16(bytes, at + 3))};
+            return SdlImageCodec::Size{Big16(bytes, at + 5), Big16(bytes, at + 3)};
         }
         at += length;
     }
@@ -123,7 +121,7 @@ std::optional<SdlImageCodec::Size> SdlImageCodec::PeekSize(std::string_view byte
 std::optional<Image> SdlImageCodec::Decode(std::string_view bytes) const {
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
     const auto size = PeekSize(bytes);
-    if (!size || size->width <= 0 || size->height <= 0 || size->width * size->height > MAX_PIXELS) {
+    if (!size || !AcceptedSize(size->width, size->height)) {
         LogDebug("image", "not a PNG or JPEG picture of an accepted size");
         return std::nullopt;
     }
@@ -135,7 +133,8 @@ std::optional<Image> SdlImageCodec::Decode(std::string_view bytes) const {
         LogDebug("image", std::string("picture does not decode: ") + IMG_GetError());
         return std::nullopt;
     }
-    if (loaded->w <= 0 || loaded->h <= 0 || static_cast<long long>(loaded->w) * loaded->h > MAX_PIXELS)
+    if (loaded->w <= 0 || loaded->h <= 0 ||
+        !AcceptedSize(static_cast<unsigned long long>(loaded->w), static_cast<unsigned long long>(loaded->h)))
         return std::nullopt;
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba || SDL_LockSurface(rgba.get()) != 0) return std::nullopt;

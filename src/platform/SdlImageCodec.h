@@ -6,7 +6,7 @@ namespace vx {
 
 // ImageCodec on SDL2_image, in memory only (needs no window or video subsystem). Only PNG and
 // JPEG are accepted, recognised by their signatures; the size in the header is checked
-// against MAX_PIXELS before anything is decoded. Stateless: one instance serves everyone.
+// against MAX_SIDE before anything is decoded. Stateless: one instance serves everyone.
 class SdlImageCodec final : public ImageCodec {
 public:
     std::optional<Image> Decode(std::string_view bytes) const override;
@@ -16,8 +16,8 @@ public:
     // Width and height from a PNG or JPEG header; nullopt when the bytes are neither, or the
     // header is cut short.
     struct Size {
-        long long width = 0;
-        long long height = 0;
+        unsigned long long width = 0;
+        unsigned long long height = 0;
     };
     static std::optional<Size> PeekSize(std::string_view bytes);
 };

@@ -39,7 +39,7 @@ std::optional<DAIBestMove> ReadAnswer(const std::string& data) {
     if (auto answer = DAIBestMove::Parse(data)) return answer;
     auto record = vx::ParseRecord<DAIBestMove>(data);
     if (!record) return std::nullopt;
-    const auto json = vx::Json::parse(data, nullptr, false);
+    const auto json = vx::ParseJsonOrNull(data);
     if (!json.is_object() || !json.contains("bestMove") || !json["bestMove"].is_string()) return std::nullopt;
     return std::move(record.value);
 }

@@ -31,17 +31,39 @@ std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
 
-FileReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    FileReadResult result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode, std::string* error,
+                    bool* missing) {
+    if (missing) *missing = false;
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
-        result.missing = errno == ENOENT || errno == ENOTDIR;
-        result.error = Describe("cannot open", path, errno);
-        return result;
+        if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
+        // A FIFO opened for writing without a reader fails with ENXIO instead of waiting.
+        SetError(error, errno == ENXIO ? "not a regular file: " + path.string()
+                                       : Describe("cannot open", path, errno));
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.error = "not a regular file: " + path.string();
+        SetError(error, "not a regular file: " + path.string());
+        ::close(fd);
+        return -1;
+    }
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+FileReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    FileReadResult result;
+    std::string error;
+    int fd = OpenRegularFile(path, O_RDONLY, 0, &error, &result.missing);
+    if (fd < 0) {
+        result.error = std::move(error);
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        result.error = Describe("cannot read", path, errno);
         ::close(fd);
         return result;
     }

@@ -29,6 +29,13 @@ struct FileWriteOptions {
 
 inline constexpr std::size_t FILE_READ_LIMIT = std::size_t{512} << 20;
 
+// Opens a file for reading (or appending, with O_WRONLY|O_APPEND|O_CREAT in flags) only when it is a
+// regular file: a FIFO, device or socket of that name is refused without waiting for a peer, as
+// a plain open() of a FIFO would wait for ever. The descriptor is blocking again when returned;
+// -1 with *error (and *missing when there is no such file) otherwise.
+int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode = 0644,
+                    std::string* error = nullptr, bool* missing = nullptr);
+
 // Reads a regular file whole. Larger than maxBytes, a directory, or unreadable: an error.
 FileReadResult ReadFile(const std::filesystem::path& path, std::size_t maxBytes = FILE_READ_LIMIT);
 

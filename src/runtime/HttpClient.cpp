@@ -157,7 +157,10 @@ struct Transfer {
     HttpProgress current;
     bool progressChanged = false;
     bool tooLarge = false;
+    bool stalled = false;
     bool cancelled = false;
+    std::chrono::steady_clock::duration stallLimit{};
+    std::chrono::steady_clock::time_point lastMove;
     std::size_t maxBytes = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -205,7 +208,8 @@ public:
         t->done = std::move(done);
         t->progress = std::move(progress);
         t->response.id = t->id;
-        t->maxBytes = options_.maxResponseBytes;
+        t->maxBytes = request.maxBytes > 0 ? std::min(request.maxBytes, options_.maxResponseBytes)
+                                           : options_.maxResponseBytes;
         HttpRequestId id = t->id;
 
         std::string problem = Configure(*t, request);
@@ -282,7 +286,7 @@ private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         std::size_t n = size * count;
-        if (t->response.body.size() + n > t->maxBytes) {
+        if (n > t->maxBytes - t->response.body.size()) {
             t->tooLarge = true;
             return 0;  // aborts the transfer
         }
@@ -312,10 +316,16 @@ private:
         auto* t = static_cast<Transfer*>(user);
         HttpProgress p{static_cast<std::uint64_t>(dlNow), static_cast<std::uint64_t>(dlTotal),
                        static_cast<std::uint64_t>(ulNow), static_cast<std::uint64_t>(ulTotal)};
+        const auto now = std::chrono::steady_clock::now();
+        if (p.received != t->current.received || p.sent != t->current.sent) t->lastMove = now;
         if (p.received != t->current.received || p.receiveTotal != t->current.receiveTotal ||
             p.sent != t->current.sent || p.sendTotal != t->current.sendTotal) {
             t->current = p;
             t->progressChanged = true;
+        }
+        if (t->stallLimit.count() > 0 && now - t->lastMove > t->stallLimit) {
+            t->stalled = true;
+            return 1;  // aborts the transfer
         }
         return 0;
     }
@@ -349,6 +359,10 @@ private:
         curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str());
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::max<long long>(request.timeout.count(), 0)));
+        // Checked in OnProgress: curl's own low-speed limit averages over several seconds and
+        // would let a stall run that much longer.
+        t.stallLimit = request.stallTimeout;
+        t.lastMove = std::chrono::steady_clock::now();
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -406,14 +420,24 @@ private:
         if (char* url = nullptr; curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
             r.effectiveUrl = url;
         if (code == CURLE_OK) {
-            r.ok = status > 0 && status < 400;
+            // A redirect still standing after curl followed what it could has no Location.
+            r.ok = status >= 200 && status < 300;
             r.error = r.ok ? HttpError::None : HttpError::Status;
-            if (!r.ok) r.errorMessage = "HTTP status " + std::to_string(status);
+            if (!r.ok)
+                r.errorMessage = status >= 300 && status < 400
+                                     ? "HTTP status " + std::to_string(status) + " without a usable Location"
+                                     : "HTTP status " + std::to_string(status);
             return;
         }
         r.ok = false;
-        r.error = t.tooLarge ? HttpError::TooLarge : Classify(code);
-        r.errorMessage = t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(code);
+        r.error = t.tooLarge ? HttpError::TooLarge : t.stalled ? HttpError::Timeout : Classify(code);
+        r.errorMessage =
+            t.stalled
+                ? "no data moved for " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(t.stallLimit).count()) +
+                      " s"
+            : t.errorBuffer[0] ? std::string(t.errorBuffer)
+                               : curl_easy_strerror(code);
         if (r.error != HttpError::Status) {
             // A partial body of a failed transfer is not an answer.
             r.body.clear();

@@ -14,8 +14,11 @@
 // - Each request completes exactly once, from Poll(), in the order transfers finished, unless it
 //   was cancelled or its owner (a vx::Lifetime) is gone by then: then nothing is delivered (the
 //   transfer is also aborted as soon as Poll sees the owner gone).
-// - ok means a response arrived with a status below 400. A 404 or 500 is not ok but still carries
-//   the status and body. No response (time-out, refused, TLS failure) has status 0.
+// - ok means a response arrived with a 2xx status. A 404 or 500 is not ok but still carries the
+//   status and body; so is a 3xx that is left after redirects were followed (one without a
+//   Location), which is no answer either. No response (time-out, refused, TLS failure) has status 0.
+// - Bodies are limited while they arrive, after decompression: a small gzip answer cannot grow
+//   into a huge one in memory.
 // - TLS peers are verified; only http and https URLs are followed, also on redirects.
 // - Callbacks may send and cancel requests; an exception thrown by one is logged and dropped.
 // Not thread-safe: every call belongs on the main thread.
@@ -48,7 +51,7 @@ enum class HttpError {
     Connect,         // no connection
     Tls,             // handshake or certificate failure
     Timeout,         // the request's time-out expired
-    TooLarge,        // the body exceeded the client's limit
+    TooLarge,        // the body exceeded the request's or the client's limit
     Transfer,        // any other transfer failure
 };
 
@@ -60,6 +63,10 @@ struct HttpRequest {
     HttpFields form;     // POST: url-encoded UTF-8 fields, in this order; empty gives an empty body
     HttpFields headers;  // sent as given; "Expect" is always sent empty
     std::chrono::milliseconds timeout{std::chrono::seconds(30)};  // whole transfer; 0 = none
+    // Fails with Timeout when no byte arrives for this long (a stalled transfer); 0 = only `timeout`.
+    std::chrono::seconds stallTimeout{0};
+    // Largest body accepted (decompressed), else TooLarge; 0 = the client's maxResponseBytes.
+    std::size_t maxBytes = 0;
 };
 
 struct HttpProgress {

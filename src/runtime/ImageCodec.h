@@ -15,9 +15,16 @@ enum class ImageFormat { Png, Jpeg };
 // Garbage, truncated or oversized input gives nullopt, never a crash or a huge allocation.
 class ImageCodec {
 public:
-    // Pictures above this many pixels are refused before they are decoded (a hostile header
-    // could ask for gigabytes).
-    static constexpr long long MAX_PIXELS = 8192LL * 8192LL;
+    // Pictures wider or taller than this are refused before they are decoded (a hostile header
+    // could ask for gigabytes): a decoded picture stays within 64 MB.
+    static constexpr long long MAX_SIDE = 4096;
+    static constexpr long long MAX_PIXELS = MAX_SIDE * MAX_SIDE;
+
+    // The header's size is acceptable; computed in unsigned 64 bits, so no header can overflow it.
+    static constexpr bool AcceptedSize(unsigned long long width, unsigned long long height) {
+        return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
+               width * height <= static_cast<unsigned long long>(MAX_PIXELS);
+    }
 
     virtual ~ImageCodec() = default;
     // PNG or JPEG bytes (the format is taken from the bytes, not from a name).

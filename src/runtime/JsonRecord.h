@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -176,9 +177,29 @@ JsonResult<T> FromJson(const Json& j) {
     return result;
 }
 
-// Parses JSON text; never throws. Defined out of line (JsonRecord.cpp) so that the parser is
-// instantiated once for the whole program, not in every file that reads a record.
+// Arrays and objects nested deeper than this are refused before parsing: copying, comparing or
+// writing such a value recurses once per level, and a 200 KB document of brackets would exhaust
+// the stack (or, parsed, take gigabytes). No document of the game comes near it.
+inline constexpr int JSON_MAX_DEPTH = 64;
+
+// Largest configuration document (version document, API list) read or downloaded, decompressed.
+inline constexpr std::size_t JSON_DOCUMENT_LIMIT = std::size_t{1} << 20;
+
+// True when no array or object in the text nests deeper than maxDepth (brackets inside strings
+// do not count). A linear scan that allocates nothing; says nothing about validity otherwise.
+bool JsonDepthWithin(std::string_view text, int maxDepth = JSON_MAX_DEPTH);
+
+// Parses JSON text; never throws. Text nested deeper than JSON_MAX_DEPTH is an error, found before
+// anything is parsed. Every JSON that comes from outside (network, bundles, data folder) goes
+// through here. Defined out of line (JsonRecord.cpp) so that the parser is instantiated once for
+// the whole program, not in every file that reads a record.
 JsonResult<Json> ParseJson(std::string_view text);
+
+// ParseJson's value, or null when the text does not parse, for readers that check the shape anyway.
+inline Json ParseJsonOrNull(std::string_view text) {
+    JsonResult<Json> doc = ParseJson(text);
+    return doc ? std::move(*doc) : Json();
+}
 
 // Parses JSON text into a record (or any type nlohmann can read); never throws.
 template <class T>

@@ -37,6 +37,11 @@ struct SVersionConfig {
     // The document, or an error for empty text, text that is not a JSON object, or a member of
     // the wrong type. Never throws.
     static vx::JsonResult<SVersionConfig> Parse(std::string_view text);
+
+    // Why the document cannot start the game, or empty when it can: it needs an asset
+    // configuration with an http(s) base and at least one bundle, and a backend link, when it
+    // gives one, must be http(s). Only a usable document replaces the cached copy.
+    std::string Unusable() const;
 };
 
 VX_JSON_RECORD(SVersionConfig, android, ios, window, macos, webgl, gameConfig, assetConfig)

@@ -96,7 +96,9 @@ vx::Steps SceneStart::IEStartGame() {
     splash_->SetVersionText(services_.gameConfig.GetVersionGame());
     services_.host.StartAnalytics();
     std::string cached;
-    if (vx::FileReadResult file = services_.data.Read(SVersionConfig::VERSION_CACHE_FILE); file) {
+    if (vx::FileReadResult file =
+            services_.data.Read(SVersionConfig::VERSION_CACHE_FILE, vx::JSON_DOCUMENT_LIMIT);
+        file) {
         cached = std::move(*file.data);
     } else if (!file.missing) {
         vx::LogWarning("start", "cannot read the cached version document: " + file.error);
@@ -105,19 +107,31 @@ vx::Steps SceneStart::IEStartGame() {
     // Steps 3 and 4: the document from the storage, else the cached copy.
     std::string text;
     co_await IEFetchVersion(cached, &text);
-    bool fresh = !text.empty();
-    if (!fresh) text = cached;
 
-    // Step 5.
-    vx::JsonResult<SVersionConfig> doc = SVersionConfig::Parse(text);
+    // Step 5. An answer that cannot start the game (a captive portal's page, a cut or mistyped
+    // document, "{}") counts as an outage when the cached copy can: only a usable document
+    // replaces the cache, so a broken answer never costs the player the copy that lets the game
+    // start while the storage is down. Without a usable copy the answer is read as it stands.
+    vx::JsonResult<SVersionConfig> doc;
+    bool fresh = false;
+    if (!text.empty()) {
+        doc = SVersionConfig::Parse(text);
+        std::string why = doc ? doc->Unusable() : doc.error;
+        fresh = why.empty();
+        if (!fresh) vx::LogWarning("start", "the received version document is unusable: " + why);
+    }
+    if (!fresh && !cached.empty()) {
+        vx::JsonResult<SVersionConfig> copy = SVersionConfig::Parse(cached);
+        if (copy && copy->Unusable().empty())
+            doc = std::move(copy);
+        else
+            vx::LogWarning("start", "the cached version document is unusable: " +
+                                        (copy ? copy->Unusable() : copy.error));
+    }
     if (!doc) {
-        vx::LogWarning("start", "version document unusable (" + std::string(fresh ? "received" : "cached") +
-                                    "): " + doc.error);
         OpenReloadAsset();
         co_return;
     }
-    // Only a readable document replaces the cached one, so a broken answer never costs the player
-    // the copy that lets the game start while the storage is down.
     if (fresh && text != cached) {
         std::string error;
         if (!services_.data.Write(SVersionConfig::VERSION_CACHE_FILE, text, &error))
@@ -165,6 +179,7 @@ vx::Steps SceneStart::IEFetchVersion(std::string cached, std::string* text) {
     vx::HttpRequest request;
     request.url = urlVersion;
     request.timeout = cached.empty() ? TIME_OUT_FIRST : TIME_OUT_CACHED;
+    request.maxBytes = vx::JSON_DOCUMENT_LIMIT;
     services_.http.Send(std::move(request), *run_, [fetch](const vx::HttpResponse& r) {
         fetch->done = true;
         if (r.ok) {

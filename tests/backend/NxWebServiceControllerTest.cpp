@@ -237,6 +237,11 @@ TEST_F(NxWebServiceControllerTest, EnvelopeOutcomes) {
         EXPECT_EQ(o.status, NxWebServiceStatus::ERROR) << body;
         EXPECT_EQ(o.data, body);
     }
+    // A payload 100,000 arrays deep is refused before it is parsed (it overflowed the stack).
+    const std::string deep =
+        R"({"error":0,"data":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    o = Answer(deep, true);
+    EXPECT_EQ(o.status, NxWebServiceStatus::ERROR);
     EXPECT_EQ(presenter.popups.size(), 1u);
     EXPECT_EQ(presenter.hides, 2);
 }

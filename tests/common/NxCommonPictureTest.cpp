@@ -105,8 +105,17 @@ TEST(NxCommonPicture, CodecRefusesHugeHeadersAndOtherFormatsBeforeDecoding) {
     EXPECT_EQ(vx::SdlImageCodec::PeekSize(png)->width, 4);
     EXPECT_EQ(vx::SdlImageCodec::PeekSize(jpg)->width, 24);
     EXPECT_EQ(vx::SdlImageCodec::PeekSize(jpg)->height, 8);
-    EXPECT_FALSE(NxImageCodec::Decode(WithClaimedSize(png, 100000, 100000)));
-    EXPECT_FALSE(NxImageCodec::Decode(WithClaimedSize(png, 0, 4)));
+    // Sizes over 4096 a side, and ones whose product overflows 64 signed bits.
+    for (auto [w, h] : {std::pair<unsigned, unsigned>{100000, 100000},
+                        {0, 4},
+                        {4097, 1},
+                        {1, 4097},
+                        {8192, 8192},
+                        {0xFFFFFFFF, 0xFFFFFFFF},
+                        {0xFFFFFFFF, 1}})
+        EXPECT_FALSE(NxImageCodec::Decode(WithClaimedSize(png, w, h))) << w << " x " << h;
+    EXPECT_TRUE(vx::ImageCodec::AcceptedSize(4096, 4096));
+    EXPECT_FALSE(vx::ImageCodec::AcceptedSize(0xFFFFFFFFull, 0xFFFFFFFFull));
     // Only PNG and JPEG are decoded, whatever else SDL_image could read.
     const std::string gif =
         "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"

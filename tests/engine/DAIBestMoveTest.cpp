@@ -62,6 +62,8 @@ TEST(DAIBestMoveTest, ParseKeepsServiceErrorsAndRefusesUnusableBodies) {
     };
     for (const char* body : unusable)
         EXPECT_FALSE(DAIBestMove::Parse(body)) << body;
+    EXPECT_FALSE(DAIBestMove::Parse(R"({"StatusCode":200,"bestMove":"h2e2","x":)" +
+                                    std::string(100'000, '[') + std::string(100'000, ']') + "}"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -157,4 +159,31 @@ TEST(DataFolder, RootFromFlagsAndEnvironment) {
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
+}
+
+// A FIFO (or device) under a data file's name must not hold the game in open() waiting for a
+// peer that never comes: reads and appends refuse it at once.
+TEST(FileIo, OnlyRegularFilesAreOpened) {
+    vxtest::TempDir dir;
+    const auto fifo = dir / "preferences.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = vx::ReadFile(fifo);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(read.missing);
+    EXPECT_NE(read.error.find("not a regular file"), std::string::npos) << read.error;
+    for (int flags : {O_RDONLY, O_WRONLY | O_APPEND | O_CREAT}) {
+        std::string error;
+        EXPECT_LT(vx::OpenRegularFile(fifo, flags, 0600, &error), 0) << flags;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(vx::ReadFile("/dev/zero"));
+    // A regular file comes back blocking, as plain reads expect.
+    ASSERT_TRUE(vx::WriteFileAtomic(dir / "plain", "x"));
+    int fd = vx::OpenRegularFile(dir / "plain", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
+    // The atomic writer replaces a FIFO rather than opening it.
+    ASSERT_TRUE(vx::WriteFileAtomic(fifo, "{}"));
+    EXPECT_EQ(*vx::ReadFile(fifo).data, "{}");
 }

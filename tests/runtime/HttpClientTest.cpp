@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "runtime/JsonRecord.h"
+#include "support/HostileStorage.h"
 #include "support/LoopbackServer.h"
+#include "support/PeakMemory.h"
 
 using namespace std::chrono_literals;
 
@@ -392,3 +394,63 @@ TEST(HttpEncoding, QueryValuesAndForms) {
 }
 
 }  // namespace
+
+// Answers that are no answer: a redirect left standing, bodies over the request's budget (counted
+// after decompression, so a small gzip answer cannot become a huge one) and transfers that stop.
+TEST(HttpClientHostile, RedirectsWithoutLocationAndOversizedBodiesFail) {
+    vxtest::HostileStorage storage;
+    const std::string bomb = vxtest::GzipZeros(size_t{200} << 20);  // 200 MB in about 200 KB
+    storage.Answer("/moved", {.status = 302, .body = "go elsewhere"});
+    storage.Answer("/not-modified", {.status = 304});
+    storage.Answer("/bomb", {.body = bomb, .headers = {{"Content-Encoding", "gzip"}}});
+    storage.Answer("/big", {.body = std::string((size_t{1} << 20) + 1, 'x')});
+    storage.Answer("/fits", {.body = std::string(size_t{1} << 20, 'x')});
+    struct Case {
+        const char* path;
+        bool ok;
+        vx::HttpError error;
+    };
+    vx::HttpClient client;
+    vx::Lifetime owner;
+    for (const Case& c :
+         {Case{"/moved", false, vx::HttpError::Status}, Case{"/not-modified", false, vx::HttpError::Status},
+          Case{"/bomb", false, vx::HttpError::TooLarge}, Case{"/big", false, vx::HttpError::TooLarge},
+          Case{"/fits", true, vx::HttpError::None}}) {
+        SCOPED_TRACE(c.path);
+        vxtest::PeakMemory peak;
+        const bool measured = peak.ResetPeak();
+        vx::HttpRequest req;
+        req.url = storage.Url(c.path);
+        req.maxBytes = size_t{1} << 20;
+        std::optional<vx::HttpResponse> got;
+        client.Send(req, owner, [&](const vx::HttpResponse& r) { got = r; });
+        ASSERT_TRUE(PumpUntil(client, [&] { return got.has_value(); }));
+        EXPECT_EQ(got->ok, c.ok) << got->errorMessage;
+        EXPECT_EQ(got->error, c.error) << vx::HttpErrorName(got->error);
+        if (c.error == vx::HttpError::TooLarge) {
+            EXPECT_TRUE(got->body.empty());
+        }
+        if (measured) {
+            EXPECT_LT(peak.PeakGrowthMb(), 50.0);
+        }
+    }
+}
+
+TEST(HttpClientHostile, AStalledTransferFailsAfterItsStallTime) {
+    vxtest::HostileStorage storage;
+    storage.Answer("/stall", {.body = std::string(100'000, 'b'), .stallAfter = 1000});
+    vx::HttpClient client;
+    vx::Lifetime owner;
+    vx::HttpRequest req;
+    req.url = storage.Url("/stall");
+    req.timeout = std::chrono::minutes(5);
+    req.stallTimeout = std::chrono::seconds(1);
+    std::optional<vx::HttpResponse> got;
+    client.Send(req, owner, [&](const vx::HttpResponse& r) { got = r; });
+    // Far below the whole-transfer limit.
+    ASSERT_TRUE(PumpUntil(
+        client, [&] { return got.has_value(); }, 10s));
+    EXPECT_FALSE(got->ok);
+    EXPECT_EQ(got->error, vx::HttpError::Timeout);
+    EXPECT_TRUE(got->body.empty());
+}

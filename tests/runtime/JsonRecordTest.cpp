@@ -157,3 +157,40 @@ TEST(IntegerText, ParsesStrictDecimalOnly) {
     EXPECT_EQ(vx::IntegerTextOr<int32_t>("-30", 0), -30);
     EXPECT_EQ(vx::IntegerText(int64_t{-1234567890123}), "-1234567890123");
 }
+
+// Deep nesting is refused by a scan before anything is parsed: copying or comparing a value
+// recurses once per level, so a document of brackets would otherwise exhaust the stack.
+TEST(JsonRecord, NestingBeyondTheLimitIsRefusedBeforeParsing) {
+    auto nest = [](int depth, std::string_view open, std::string_view close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i)
+            s += open;
+        for (int i = 0; i < depth; ++i)
+            s += close;
+        return s;
+    };
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {nest(vx::JSON_MAX_DEPTH, "[", "]"), true},
+        {nest(vx::JSON_MAX_DEPTH + 1, "[", "]"), false},
+        {nest(vx::JSON_MAX_DEPTH + 1, "{\"a\":", "}"), false},
+        {nest(100'000, "[", "]"), false},
+        {"{\"a\":" + nest(100'000, "[", ""), false},  // cut short as well
+        // Brackets inside strings, escaped quotes included, are text.
+        {"[\"" + nest(200, "[", "") + "\\\"{{{\"]", true},
+        {"{\"k\\\\\":\"" + nest(200, "{", "") + "\"}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(vx::JsonDepthWithin(c.text), c.accepted);
+        auto doc = vx::ParseJson(c.text);
+        EXPECT_EQ(doc.Ok(), c.accepted) << doc.error;
+        if (c.accepted) continue;
+        EXPECT_NE(doc.error.find("nested deeper"), std::string::npos) << doc.error;
+        // Records go through the same door.
+        EXPECT_FALSE(vx::ParseRecord<Player>("{\"items\":" + c.text + "}").Ok());
+    }
+}

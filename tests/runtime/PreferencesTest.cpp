@@ -68,13 +68,15 @@ TEST_F(PreferencesTest, OutOfRangeOrForeignValuesInTheFileGiveDefaults) {
 }
 
 TEST_F(PreferencesTest, CorruptFileIsSetAsideAndReplacedByDefaults) {
-    const char* bad[] = {"{\"a\":1,", "[1,2,3]", "\"text\"", "\xff\xfe"};
+    // The last grew to gigabytes in the parser before it could fail.
+    const std::string bad[] = {"{\"a\":1,", "[1,2,3]", "\"text\"", "\xff\xfe",
+                               "{\"a\":" + std::string(4'000'000, '[')};
     int n = 0;
-    for (const char* text : bad) {
+    for (const std::string& text : bad) {
         ++n;
         ASSERT_TRUE(vx::WriteFileAtomic(File(), text));
         vx::Preferences prefs(folder);
-        EXPECT_FALSE(prefs.HasKey("a")) << text;
+        EXPECT_FALSE(prefs.HasKey("a")) << text.substr(0, 20);
         EXPECT_EQ(prefs.GetInt("a", 9), 9);
         auto aside = File();
         aside += n == 1 ? std::string(".corrupt") : ".corrupt-" + std::to_string(n);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "ServerFixture.h"
+#include "app/Crypto.h"
 
 namespace vexaquz::server::test {
 namespace {
@@ -462,6 +463,35 @@ TEST_F(ServerApiTest, StorageDocumentsPointAtThisServer) {
     for (const char* bad : {"/storage/../vexaquz.db", "/storage/%2e%2e/analysis.secret",
                             "/storage/bundles/x/android/..%2f..%2fvexaquz.db"})
         EXPECT_EQ(client_->Get(bad)->status, 404) << bad;
+}
+
+// Each bundle entry gives the size and SHA-256 of the very file a client download gets, also
+// when a newer file of that name arrives under another version folder.
+TEST_F(ServerApiTest, TheVersionDocumentDescribesTheBundlesItServes) {
+    namespace fs = std::filesystem;
+    auto entry = [&] {
+        const auto doc = nlohmann::json::parse(client_->Get("/storage/version.json")->body);
+        for (const auto& a : doc["assetConfig"]["assets"])
+            if (a["name"] == "assetgame") return a;
+        return nlohmann::json();
+    };
+    fs::create_directories(dir_ / "storage/bundles/1.0.0/android");
+    std::ofstream(dir_ / "storage/bundles/1.0.0/android/assetgame") << "first bundle";
+    for (int round = 0; round < 2; ++round) {
+        const auto a = entry();
+        ASSERT_TRUE(a.is_object());
+        const auto served = client_->Get("/storage/bundles/1.0.0/android/assetgame");
+        ASSERT_TRUE(served);
+        EXPECT_EQ(a["size"], served->body.size());
+        EXPECT_EQ(a["sha256"], vexaquz::server::crypto::Hex(vexaquz::server::crypto::Sha256(served->body)));
+        // A newer build's file, under its own folder, is what both then name.
+        fs::create_directories(dir_ / "storage/bundles/1.0.1/android");
+        std::ofstream(dir_ / "storage/bundles/1.0.1/android/assetgame") << "second, newer bundle";
+        fs::last_write_time(
+            dir_ / "storage/bundles/1.0.1/android/assetgame",
+            fs::last_write_time(dir_ / "storage/bundles/1.0.0/android/assetgame") + std::chrono::seconds(5));
+    }
+    EXPECT_EQ(client_->Get("/storage/bundles/1.0.0/android/assetgame")->body, "second, newer bundle");
 }
 
 TEST_F(ServerApiTest, HouseAdsAndTracking) {

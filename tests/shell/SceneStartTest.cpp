@@ -79,22 +79,6 @@ TEST_F(SceneStartTest, TheCachedDocumentStandsInWhileTheStorageIsDown) {
     EXPECT_EQ(CachedDocument(), cached);
 }
 
-TEST_F(SceneStartTest, AnUnreadableAnswerOpensReloadAndKeepsTheGoodCachedCopy) {
-    const std::string cached = Doc({});
-    ASSERT_TRUE(data.Write(vexaquz::SVersionConfig::VERSION_CACHE_FILE, cached));
-    for (const std::string& answer : {std::string("<html>portal</html>"), std::string("[1, 2]"),
-                                      std::string(R"({"android": {"version": 7}})")}) {
-        SCOPED_TRACE(answer);
-        stops.clear();
-        storage.SetVersion(answer);
-        Start();
-        ASSERT_TRUE(StepUntil([&] { return StoppedOrMain(); }));
-        ASSERT_EQ(stops.size(), 1u);
-        EXPECT_EQ(stops[0].kind, Stop::Kind::Reload);
-        EXPECT_EQ(CachedDocument(), cached);
-    }
-}
-
 TEST_F(SceneStartTest, AServerErrorCountsAsUnreachable) {
     const std::string cached = Doc({});
     ASSERT_TRUE(data.Write(vexaquz::SVersionConfig::VERSION_CACHE_FILE, cached));

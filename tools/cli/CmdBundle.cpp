@@ -66,7 +66,7 @@ int RunBundle(const CliArgs& args) {
     // Every picture file must decode.
     for (const std::string& name : bundle->ObjectNames()) {
         auto text = bundle->ReadEntry("objects/" + name + ".json");
-        vx::Json m = text ? vx::Json::parse(*text, nullptr, false) : vx::Json();
+        vx::Json m = text ? vx::ParseJsonOrNull(*text) : vx::Json();
         std::vector<const vx::Json*> stack{&m};
         while (!stack.empty()) {
             const vx::Json* j = stack.back();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "runtime/FileIo.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/services/Browser.h"
 
@@ -23,7 +24,7 @@ void OfflineAnalytics::Append(const std::string& line) {
     std::string error;
     if (!folder_.Ensure(&error)) return;
     // One write of a whole line with O_APPEND: lines never interleave or tear.
-    int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int fd = OpenRegularFile(*path, O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0) return;
     std::string out = line + "\n";
     [[maybe_unused]] ssize_t n = ::write(fd, out.data(), out.size());
