@@ -1,6 +1,7 @@
 // vexaquz-cli puzzles generate|verify|strength: builds the mate puzzle catalogues and proves them.
 //   puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]
 //   puzzles generate OUT.json --quota 8:12,...,12:12 --from SEEDS.json [--threads N] [--time S]
+//                    [--evasions N]
 //   puzzles verify FILE.json [--budget NODES]
 // Every generated record is proven full width (fastest mate exactly mate_in Red moves). Mates
 // of 8 moves and more are grown backwards from the seed catalogue's longer mates.
@@ -65,7 +66,7 @@ std::vector<PuzzleRecord> Interleave(std::map<int, std::vector<PuzzleRecord>>& f
 // Long mates: walks back from the seed catalogue's mates of 5 moves and more, on several
 // threads, writing the catalogue after every new record so that a stopped run keeps its work.
 int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int, int>& quota,
-                 const std::string& from, int threads, double seconds) {
+                 const std::string& from, int threads, double seconds, int evasions) {
     std::vector<PuzzleRecord> seeds, all;
     std::string error;
     if (!LoadPuzzles(from, all, &error)) {
@@ -79,6 +80,7 @@ int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int,
         return 2;
     }
     LongPuzzleOptions options;
+    options.maxEvasions = evasions;
     options.minMateIn = quota.begin()->first;
     options.maxMateIn = quota.rbegin()->first;
     std::mutex mutex;
@@ -140,7 +142,7 @@ int Generate(const vexaquz::cli::CliArgs& args) {
     std::string out;
     std::string from;
     std::uint64_t seed = 1;
-    int threads = 1;
+    int threads = 1, evasions = LongPuzzleOptions{}.maxEvasions;
     double seconds = 0;
     std::map<int, int> quota = {{1, 30}, {2, 50}, {3, 60}, {4, 50}, {5, 45}, {6, 35}, {7, 30}};
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -153,6 +155,8 @@ int Generate(const vexaquz::cli::CliArgs& args) {
                 from = args[++i];
             } else if (args[i] == "--threads" && i + 1 < args.size()) {
                 threads = std::clamp(std::stoi(args[++i]), 1, 64);
+            } else if (args[i] == "--evasions" && i + 1 < args.size()) {
+                evasions = std::clamp(std::stoi(args[++i]), 1, MAX_MOVES);
             } else if (args[i] == "--time" && i + 1 < args.size()) {
                 seconds = std::stod(args[++i]);
             } else if (out.empty()) {
@@ -169,7 +173,7 @@ int Generate(const vexaquz::cli::CliArgs& args) {
         std::fprintf(stderr,
                      "usage: vexaquz-cli puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]\n"
                      "       vexaquz-cli puzzles generate OUT.json --quota 8:12,...,12:12 --from SEEDS.json "
-                     "[--threads N] [--time S]\n");
+                     "[--threads N] [--time S] [--evasions N]\n");
         return 2;
     }
     if (quota.begin()->first >= 8) {
@@ -177,7 +181,7 @@ int Generate(const vexaquz::cli::CliArgs& args) {
             std::fprintf(stderr, "puzzles generate: mates of 8 moves and more grow from --from SEEDS.json\n");
             return 2;
         }
-        return GenerateLong(out, seed, quota, from, threads, seconds);
+        return GenerateLong(out, seed, quota, from, threads, seconds, evasions);
     }
     if (quota.rbegin()->first >= 8) {
         std::fprintf(stderr,
