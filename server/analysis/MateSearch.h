@@ -4,9 +4,11 @@
 // An AND/OR search by iterative deepening on n, the attacker's moves left: the attacker's
 // checking moves come first, ordered by how few replies they leave; a quiet attacker move is
 // tried only where the line still has quiet moves to spend and only when it threatens mate
-// (were the defender to pass, the attacker would mate within the moves left). Every defence is
-// searched, so each mate it reports is proven. Proven and refuted (position, n) facts live in a
-// table, as the smallest n proven and the largest n refuted.
+// (were the defender to pass, the attacker would mate by checks within the moves left); a
+// capture that threatens so spends none, and evasions out of check are always tried. Every
+// defence is searched, so each mate it reports is proven. Proven and refuted (position, n)
+// facts live in a table, as the smallest n proven and the largest n refuted, first for checks
+// alone, whose quick length bounds the slower search with quiet moves.
 // Not exhaustive: a mate that needs more quiet moves, or a quiet move without a mating threat,
 // is not found here, except in short mates, which are also searched among every move (an
 // exhaustive proof); the main search still looks for the rest within its horizon.
