@@ -85,6 +85,11 @@ void MainLoop::Resume() {
     Guarded("resume listener", [&] { onResume.Emit(); });
 }
 
+void MainLoop::KeyDown(KeyEvent& e) {
+    Guarded("key listener", [&] { input_.KeyDown(e); });
+    if (!e.handled && e.key == Key::Escape && !e.repeat) Back();
+}
+
 void MainLoop::Back() {
     Guarded("back listener", [&] { onBack.Emit(); });
 }

@@ -64,6 +64,9 @@ public:
     // The system's back action (Android back, Escape on a desktop); screens decide what it does.
     void Back();
     Signal<> onBack;
+    // A key from the platform or a script: to the focused node, then the game's own keys; an
+    // Esc nobody took is the back action.
+    void KeyDown(KeyEvent& e);
 
     // Runs every frame at step 2 until the connection is dropped.
     [[nodiscard]] Connection AddFrameService(std::function<void(const FrameTime&)> service) {

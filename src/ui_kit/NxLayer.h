@@ -86,6 +86,11 @@ public:
     virtual void HideLayer() {}
     virtual void DestroyLayer() {}
     virtual void Close();
+    // Desktop keys, offered to the top layer by the controller once it is open. Esc (the back
+    // signal) closes the layer unless it says otherwise; Enter does nothing unless the layer has
+    // a primary button. True when the key was used.
+    virtual bool OnBackKey();
+    virtual bool OnSubmitKey() { return false; }
 
     // --- End events of the animations ---
     virtual void OnLayerOpenDone();

@@ -2,10 +2,10 @@
 
 // Desktop implementations of the platform services, one per header; this one includes them all.
 // Real where the desktop has the service (browser, clipboard, files in the data folder); the SDK
-// services behave as their SDKs do when offline: simulated ads with their events, analytics
+// services behave as their SDKs do when offline: ads that never fill ("no fill"), analytics
 // appended to "analytics.jsonl", social sign-in unavailable unless a test account is configured.
 
-#include "platform/services/BrowserStoreReview.h"
+#include "platform/services/DesktopStoreReview.h"
 #include "platform/services/ClipboardShare.h"
 #include "platform/services/FileCredentialStore.h"
 #include "platform/services/FileDeviceIdentifier.h"
