@@ -5,6 +5,8 @@
 
 #include "economy/LLevelUp.h"
 #include "economy/LReward.h"
+#include "economy/LShop.h"
+#include "economy/LShopPopup.h"
 #include "ui_kit/NxLayerRegistry.h"
 
 namespace vexaquz {
@@ -21,6 +23,8 @@ void AddLayer(NxSdk::NxLayerRegistry& registry) {
 void RegisterEconomyLayers(NxSdk::NxLayerRegistry& registry) {
     AddLayer<LReward>(registry);
     AddLayer<LLevelUp>(registry);
+    AddLayer<LShop>(registry);
+    AddLayer<LShopPopup>(registry);
 }
 
 }  // namespace vexaquz
