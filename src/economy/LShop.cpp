@@ -19,6 +19,7 @@
 #include "runtime/ImageNode.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
+#include "runtime/TextNode.h"
 #include "shell/GameLifecycle.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
@@ -121,11 +122,14 @@ LShop::LShop(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& slide = content.Add<NxSdk::NxButtonSlide>(ui, "tabSlide");
     slide.SetAnchor({0, 0});
     slide.SetPivot({0, 0});
-    slide.SetPosition({96, top});
+    slide.SetPosition({94, top});
     std::vector<std::string> labels;
     for (const char* key : TAB_KEYS)
         labels.push_back(Tr(key));
-    slide.BuildTabs(labels, {610, 80});
+    slide.BuildTabs(labels, {622, 80});
+    // Five tabs share the strip: names such as "Hình nền" need the smaller size.
+    for (vx::TextNode* label : slide.txtButtons)
+        if (label) label->SetFontSize(T::TEXT_SMALL - 1);
     tabSlide = &slide;
     tabs_ = slide.OnTabChange.Connect([this](int index) { OnTabChange(index); });
     if (!slide.buttons.empty()) {

@@ -27,7 +27,7 @@ LShopPopup::LShopPopup(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& content = Add<vx::Node>("gContentAll");
     content.SetStretch(true);
     gContentAll = &content;
-    auto& card = DialogParts::AddCard(content, {680, 760});
+    auto& card = DialogParts::AddCard(content, {680, 690});
     DialogParts::AddTitle(card, "BUY");
     clicks_.push_back(
         DialogParts::AddCloseButton(ui, card).AddClickListener([this] { BtCloseClickListener(); }));
@@ -35,7 +35,7 @@ LShopPopup::LShopPopup(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     tile.SetAnchor({0.5F, 0});
     tile.SetPivot({0.5F, 0});
     tile.SetPosition({0, 100});
-    tile.SetInteractable(false);
+    tile.SetInputEnabled(false);  // a picture here, not a button
     uiItem = &tile;
     for (int i = 0; i < MAX_DAYS; ++i) {
         auto& box = card.Add<NxButton>(ui, "btDay" + std::to_string(i));
@@ -69,7 +69,7 @@ LShopPopup::LShopPopup(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& buy =
         DialogParts::AddButton(ui, card, "btBuy", "BUY", T::ButtonGold(), {300, DialogParts::BUTTON_H});
     buy.SetAnchor({0.5F, 1});
-    buy.SetPosition({0, -70});
+    buy.SetPosition({0, -56});
     buy.Label().SetColor(T::RED_DARK);
     btBuy = &buy;
     clicks_.push_back(buy.AddClickListener([this] { BtBuyClickListener(); }));

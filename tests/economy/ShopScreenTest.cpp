@@ -451,6 +451,7 @@ TEST_P(ShopShots, EveryTabAndTheDurations) {
         EXPECT_TRUE(rig.Shot("shop_tab" + std::to_string(tab) + "_" + lang + ".png"));
     }
     shop.OnTabChange(1);
+    shop.tabSlide->Init(1);
     shop.tabOther->SelectItem(*shop.tabOther->uiItems[0]);
     rig.app.StepSeconds(1);
     EXPECT_TRUE(rig.Shot("shop_durations_" + lang + ".png"));
