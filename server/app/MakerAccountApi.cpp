@@ -45,6 +45,7 @@ void MakerAccountApi::Register(ApiRouter& r) {
 
 Reply MakerAccountApi::Captcha(const ApiCall& call) {
     const auto issued = ctx_.captchas.Create(call.Now());
+    if (ctx_.config.testCaptchaAnswers) WriteTestAnswer(issued.id);
     ojson j;
     j["Message"] = kSuccess;
     j["Data"] = {{"CaptchaId", issued.id}, {"Image", issued.pngBase64}};
@@ -158,6 +159,15 @@ Reply MakerAccountApi::UpdatePassword(const ApiCall& call) {
     if (const int64_t user = ctx_.accounts.LinkedUser(*c, Kind::QUZ, id)) ctx_.tokens.RevokeAll(*c, user);
     tx.Commit();
     return Message(kSuccess);
+}
+
+void MakerAccountApi::WriteTestAnswer(const std::string& captchaId) {
+    const std::string dir = ctx_.config.dataDir + "/captcha-answers";
+    std::filesystem::create_directories(dir);
+    const std::string code = ctx_.captchas.PeekCode(captchaId);
+    // Ids are made by the store (hex), never taken from a request.
+    WriteFileAtomic(dir + "/" + captchaId + ".txt", code, 0600);
+    WriteFileAtomic(dir + "/latest.txt", code, 0600);
 }
 
 void MakerAccountApi::WriteOutbox(const std::string& to, const std::string& subject, const std::string& body,

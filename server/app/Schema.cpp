@@ -99,10 +99,18 @@ CREATE TABLE ad_events (
   created_at INTEGER NOT NULL);
 )SQL";
 
+// Rewarded-video watches spent on a doubled claim: each show event pays once.
+const char* kStep2 = R"SQL(
+CREATE TABLE ad_rewards (
+  show_event_id INTEGER PRIMARY KEY REFERENCES ad_events(id),
+  user_id INTEGER NOT NULL, claim TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE INDEX ad_events_by_user ON ad_events(user_id, id);
+)SQL";
+
 }  // namespace
 
 const std::vector<const char*>& SchemaMigrations() {
-    static const std::vector<const char*> steps = {kStep1};
+    static const std::vector<const char*> steps = {kStep1, kStep2};
     return steps;
 }
 

@@ -33,6 +33,9 @@ struct ServerConfig {
     std::string maintain;  // non-empty: the version document announces maintenance
     bool isAds = true;
     std::string socialVerifyUrl;  // empty: social-network sign-in is not configured
+    // Tests only: every issued captcha's answer is also written to dataDir/captcha-answers/
+    // (<CaptchaId>.txt and latest.txt), so a test harness can type it. Never on in a deployment.
+    bool testCaptchaAnswers = false;
     bool mintAnalysisToken = false;
     bool help = false;
 };

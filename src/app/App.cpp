@@ -8,11 +8,16 @@
 
 #include "app/AppWatchdog.h"
 #include "app/AppWorld.h"
+#include "app/ScriptDriver.h"
 #include "platform/SdlRuntime.h"
+#include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
 #include "runtime/Log.h"
 #include "runtime/RichText.h"
 #include "runtime/SceneManager.h"
+#include "ui_kit/LPopup.h"
+#include "ui_kit/NxLayerController.h"
+#include "ui_kit/NxUiContext.h"
 
 namespace vexaquz {
 namespace {
@@ -58,6 +63,21 @@ int App::Run() {
     }
     watchdog_ = std::make_unique<AppWatchdog>(options_.timeoutSeconds);
     if (!warning.empty()) std::fprintf(stderr, "vexaquz: warning: %s\n", warning.c_str());
+    if (options_.script) {
+        // A script is checked whole before the game starts.
+        vx::FileReadResult file = vx::ReadFile(*options_.script, ScriptParser::MAX_SCRIPT_BYTES);
+        if (!file) {
+            std::fprintf(stderr, "vexaquz: cannot read the script '%s': %s\n", options_.script->c_str(),
+                         file.missing ? "no such file" : file.error.c_str());
+            return EXIT_CODE_USAGE;
+        }
+        auto commands = ScriptParser::Parse(*file.data, &error);
+        if (!commands) {
+            std::fprintf(stderr, "vexaquz: script %s:%s\n", options_.script->c_str(), error.c_str());
+            return EXIT_CODE_USAGE;
+        }
+        script_ = std::move(*commands);
+    }
 
     vx::SdlRuntimeOptions ro;
     ro.headless = options_.headless;
@@ -90,7 +110,18 @@ int App::Run() {
         return EXIT_CODE_USAGE;
     }
     if (options_.fps) runtime_->Loop().SetTargetFrameRate(*options_.fps);
+    world_->Ui().SetBackAtRoot([this] { AskToQuit(); });
     return RunLoop();
+}
+
+void App::AskToQuit() {
+    vx::MainLoop& loop = runtime_->Loop();
+    NxSdk::LPopup::OpenPopup(
+        "CONFIRM", "QUIT_GAME_ASK", "OK", "NO",
+        [&loop](bool quit) {
+            if (quit) loop.RequestQuit();
+        },
+        true);
 }
 
 int App::RunLoop() {
@@ -125,6 +156,33 @@ int App::RunLoop() {
     if (options_.timeoutSeconds)
         deadline = started + std::chrono::duration_cast<SteadyClock::duration>(
                                  std::chrono::duration<double>(*options_.timeoutSeconds));
+    vx::Connection layerOpen = loop.AddEndOfFrameHook([&](const vx::FrameTime&) {
+        if (!options_.exitOnLayer || ended_) return;
+        NxSdk::NxLayerController* layers = NxSdk::NxLayerController::Instance();
+        NxSdk::NxLayer* layer = layers ? layers->GetLayer(*options_.exitOnLayer) : nullptr;
+        if (!layer || !layer->isLayerAnimOpenDone || !layer->GraphicRaycaster()) return;
+        std::printf("layer %s open after %.3f s (peak memory %.1f MB)\n", options_.exitOnLayer->c_str(),
+                    seconds(), PeakMemoryMb());
+        end(EXIT_CODE_OK);
+    });
+    std::unique_ptr<ScriptDriver> driver;
+    vx::Connection scriptEnd, scriptStep;
+    if (options_.script) {
+        ScriptDriver::Context context{loop};
+        context.sceneName = [this] { return world_->Scenes().ActiveSceneName(); };
+        context.screenshot = [this](const std::string& path) { return runtime_->SaveScreenshot(path); };
+        context.http = &world_->Http();
+        context.analysis = world_->AnalysisSettings();
+        context.dataDir = world_->Data().Root();
+        driver = std::make_unique<ScriptDriver>(std::move(context), std::move(script_));
+        scriptEnd = driver->onEnd.Connect([&](int code) {
+            std::fflush(stdout);
+            end(code == ScriptDriver::EXIT_PASSED ? EXIT_CODE_OK : EXIT_CODE_SCRIPT_FAILED);
+        });
+        scriptStep = loop.AddEndOfFrameHook([&](const vx::FrameTime&) {
+            if (!ended_) driver->Poll();
+        });
+    }
     vx::Connection timer = loop.AddEndOfFrameHook([&](const vx::FrameTime&) {
         if (!deadline || ended_ || SteadyClock::now() < *deadline) return;
         std::fprintf(stderr, "vexaquz: timed out after %g s in scene '%s'\n", *options_.timeoutSeconds,
@@ -142,6 +200,13 @@ int App::RunLoop() {
                          static_cast<unsigned long long>(*limit), options_.exitOnScene->c_str());
             outcome_ = EXIT_CODE_TIMED_OUT;
         }
+    } else if (runtime_->Headless() && options_.script) {
+        // A script's waits are game time: frames run back to back, a moment apart so that the
+        // network threads keep up.
+        while (!loop.QuitRequested()) {
+            runtime_->Run(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
     } else if (runtime_->Headless()) {
         // Headless without a frame count keeps to real time: the network answers in real time,
         // and an idle run does not spin a core.
@@ -156,6 +221,12 @@ int App::RunLoop() {
         }
     } else {
         runtime_->Run();
+    }
+
+    if (driver && !driver->Done()) {
+        const bool timedOut = ended_ && outcome_ == EXIT_CODE_TIMED_OUT;
+        driver->Abandon(timedOut ? "timed out" : "the game ended before this step did");
+        if (!timedOut) outcome_ = EXIT_CODE_SCRIPT_FAILED;
     }
 
     if (options_.screenshot) {

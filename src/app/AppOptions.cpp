@@ -74,12 +74,16 @@ const char* AppOptions::Usage() {
            "  --frames N              run N frames as fast as possible, then exit\n"
            "  --exit-on-scene NAME    exit 0 once scene NAME (e.g. MainGame) has loaded; exit 3 when\n"
            "                          start-up stops at a popup, after printing its title and text\n"
+           "  --exit-on-layer KEY     exit 0 once layer KEY (e.g. LMainMenu) is open\n"
+           "  --script FILE           play a script of taps, typing and checks (see the README); exit 5\n"
+           "                          at its first failing step\n"
            "  --timeout S             exit 4 after S seconds of real time\n"
            "  --fps N                 target frame rate (default: chosen for the device's memory)\n"
            "  --notification-data TEXT  start as if opened from a notification carrying TEXT\n"
            "  --link URL              start as if opened from the link URL\n"
            "  --help                  show this text\n"
-           "Exit codes: 0 done, 1 failure, 2 bad usage or no display, 3 stopped at a popup, 4 timed out.\n";
+           "Exit codes: 0 done, 1 failure, 2 bad usage or no display, 3 stopped at a popup, 4 timed out,\n"
+           "5 a script step failed.\n";
 }
 
 const std::vector<std::string>& AppOptions::ConfigMembers() {
@@ -162,6 +166,12 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         } else if (flag == "--exit-on-scene") {
             if (!needValue()) return fail("--exit-on-scene needs a scene name, e.g. MainGame");
             o.exitOnScene = value;
+        } else if (flag == "--exit-on-layer") {
+            if (!needValue()) return fail("--exit-on-layer needs a layer key, e.g. LMainMenu");
+            o.exitOnLayer = value;
+        } else if (flag == "--script") {
+            if (!needValue()) return fail("--script needs a script file");
+            o.script = std::filesystem::path(value);
         } else if (flag == "--timeout") {
             double s = 0;
             if (!needValue() || !ParseSeconds(value, s))

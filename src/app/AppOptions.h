@@ -33,6 +33,10 @@ struct AppOptions {
     // Scripts and tests: exit 0 once this scene has loaded (3 when start-up stops at a popup).
     std::optional<std::string> exitOnScene;
     std::optional<double> timeoutSeconds;  // exit 4 after this much real time
+    // Exit 0 once this layer is open (its opening animation done).
+    std::optional<std::string> exitOnLayer;
+    // Play this script (see ScriptParser); exit 5 at its first failing step.
+    std::optional<std::filesystem::path> script;
 
     // Deployment settings; unset ones are filled by Resolve.
     std::optional<std::filesystem::path> configFile;
@@ -47,7 +51,8 @@ struct AppOptions {
     // Frames to run before exiting; nullopt runs until the player quits (or another end).
     std::optional<uint64_t> FrameLimit() const {
         if (frames) return frames;
-        if (screenshot && !exitOnScene && !timeoutSeconds) return SCREENSHOT_FRAMES;
+        if (screenshot && !exitOnScene && !exitOnLayer && !script && !timeoutSeconds)
+            return SCREENSHOT_FRAMES;
         return std::nullopt;
     }
     std::string VersionUrl() const { return versionUrl.value_or(DEFAULT_VERSION_URL); }

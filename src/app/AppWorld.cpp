@@ -4,8 +4,14 @@
 
 #include <cstdlib>
 
+#include "ads/AdsLayers.h"
+#include "ads/NxAdsManager.h"
+#include "accounts/AccountLayers.h"
+#include "accounts/LSignin.h"
+#include "accounts/NxFacebookManager.h"
 #include "assets/AssetManager.h"
 #include "assets/AssetStaticManager.h"
+#include "assets/FileHelper.h"
 #include "assets/LLanguage.h"
 #include "assets/NxAssetBundleController.h"
 #include "assets/NxAssetKitAdapters.h"
@@ -21,17 +27,24 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "economy/EconomyLayers.h"
+#include "common/NxSystemNotifyManager.h"
+#include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
+#include "puzzle/screens/PuzzleScreenLayers.h"
+#include "puzzle/PuzzleGameState.h"
 #include "runtime/DataFolder.h"
+#include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
 #include "runtime/InstallLayout.h"
 #include "runtime/Log.h"
 #include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
+#include "shell/GameLifecycle.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
 #include "ui_kit/NxLayerController.h"
@@ -42,6 +55,9 @@
 namespace vexaquz {
 
 namespace {
+// Seconds after which the main scene's splash hides even when sign-in has not decided: longer
+// than a request's time-out and the social network's wait.
+constexpr double SPLASH_MAX_WAIT = 25;
 // The built-in pieces' glyph face (fonts-noto-cjk; index 3 is Traditional Chinese).
 constexpr const char* GLYPH_FONT_FILE = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
 constexpr int GLYPH_FONT_FACE = 3;
@@ -159,6 +175,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     soundOn_ = store_->OnSoundOnChanged.Connect([this](bool on) { audio_->SetSoundOn(on); });
     musicOn_ = store_->OnMusicOnChanged.Connect([this](bool on) { audio_->SetMusicOn(on); });
     store_->Start();
+    puzzles_ = std::make_unique<PuzzleGameState>(*web_, *store_);
 
     bundles_ = std::make_unique<NxSdk::NxAssetBundleController>(
         NxSdk::NxAssetBundleController::Deps{*http_, loop.GetScheduler(), *prefs_, *data_,
@@ -179,10 +196,42 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterEconomyLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    // No host given: the screen takes the advertising manager and the menu bar itself.
+    RegisterPuzzleScreenLayers(NxSdk::NxLayerRegistry::BuiltIn(), [this] {
+        return PuzzleScreenServices{http_.get(), analysis_, &BoardStyles(), &runtime_.GetRenderer(), nullptr};
+    });
+    RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
+    // After a social sign-in, and after a start that found the SDK signed in, the player's data
+    // and avatar are asked for (the link screen links with the data's answer).
+    facebookFollowUp_ = facebook_->OnFacebookResult.Connect([this](NxSdk::FacebookAction action, bool ok) {
+        const bool signedIn = action == NxSdk::FacebookAction::Login ||
+                              (action == NxSdk::FacebookAction::Init && facebook_->IsLoggedIn());
+        if (!ok || !signedIn) return;
+        facebook_->FBGetMyData();
+        facebook_->FBGetAvatar(128);
+    });
+    RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
     statics_ = std::make_unique<NxSdk::AssetStaticManager>(staticDeps);
+
+    // Advertising: the desktop service has no ads, so the backend's house ads stand in.
+    NxSdk::FileHelper::SetDataDirectory(data_->Root());
+    RegisterAdsLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    const vx::FileReadResult adsConfig = vx::ReadFile(shipped / "Config" / "AdsConfig.json", 1 << 20);
+    ads_ = std::make_unique<NxSdk::NxAdsManager>(
+        NxSdk::NxAdsManager::Deps{loop,
+                                  *prefs_,
+                                  platform_->ads,
+                                  *http_,
+                                  runtime.GetRenderer(),
+                                  [this] { return web_->Token(); },
+                                  {}},
+        NxSdk::NxAdsManager::Settings::FromConfig(adsConfig ? *adsConfig.data : std::string()));
+    ads_->Start();
 
     cloud_ = std::make_unique<NxSdk::NxCloudManager>(platform_->analytics, loop);
     registrations_ = std::make_unique<Registrations>(
@@ -190,6 +239,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         NxSdk::NxAnalytics::Backends{&cloud_->analytics, &platform_->analytics, data_.get(),
                                      gameConfig_->PlatformLogin(), gameConfig_->androidVersion},
         NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
+
+    systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
 
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
@@ -205,9 +256,13 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
             .Release();
         return scene;
     });
-    // TODO(sign-in screen): the first layer of the main scene once it is registered.
-    scenes_->Register(SceneMainGame::SCENE_NAME,
-                      [this] { return std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{}); });
+    scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
+        auto scene =
+            std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
+        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
+        AddMenuBar(*scene, scene->LayerController(), *ui_);
+        return scene;
+    });
 }
 
 AppWorld::~AppWorld() {
@@ -237,9 +292,22 @@ bool AppWorld::IsSignedIn() const {
     return store_ && store_->_signinType != SigninType::NONE;
 }
 
+ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) {
+    ThisGameManager::Deps deps{runtime_.Loop(), *web_, *store_};
+    deps.layers = &layers;
+    deps.notifications = systemNotify_.get();
+    deps.cloud = cloud_.get();
+    deps.audio = audio_.get();
+    deps.catalogue = [this] { return catalogue_.get(); };
+    deps.social = &platform_->social;
+    return deps;
+}
+
 void AppWorld::GotoLogin() {
+    // A sign-out the game decided (a refused token): the remembered sign-in stays.
+    if (GameLifecycle* lifecycle = GameLifecycle::Instance()) return lifecycle->GotoLogin(false);
     web_->SetToken("");
-    if (store_) store_->ClearPassword();
+    if (facebook_ && facebook_->IsLoggedIn()) facebook_->FBlogout();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();
 }
 
@@ -265,6 +333,11 @@ void AppWorld::SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) {
     } else {
         pendingFont_ = std::move(font);
     }
+}
+
+void AppWorld::SetAdsDomain(const std::string& linkApi) {
+    adsDomain_ = linkApi;
+    if (ads_) ads_->SettingLink(linkApi);
 }
 
 void AppWorld::StartAnalytics() {

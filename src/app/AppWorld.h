@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/ThisGameManager.h"
 #include "app/UiKitPresenter.h"
 #include "backend/GameWebService.h"
 #include "engine/AIServiceManager.h"
@@ -26,14 +27,18 @@ class AppAnalytics;
 namespace NxSdk {
 class AssetManager;
 class AssetStaticManager;
+class NxAdsManager;
 class NxAudioController;
 class NxAudioUiSound;
 class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
+class NxFacebookManager;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
+class NxSystemNotifyManager;
+class NxLayerController;
 class NxUiContext;
 namespace WebService {
 class NxWebServiceController;
@@ -46,6 +51,7 @@ class AssetChessStyleCatalog;
 class BuiltinChessStyles;
 class ChessStyleCatalog;
 class DatabaseManager;
+class PuzzleGameState;
 
 // Every object of the game that outlives a scene, created in a known order over a running
 // platform and destroyed in the reverse order (after the scenes, which hold references to them):
@@ -96,25 +102,30 @@ public:
     ChessStyleCatalog& BoardStyles() const;
     NxSdk::NxAudioController& Audio() const { return *audio_; }
     const std::string& AdsDomain() const { return adsDomain_; }
+    NxSdk::NxAdsManager& Ads() const { return *ads_; }
     const AIServiceSettings& AnalysisSettings() const { return analysis_; }
     // The start scene on the stage, or null.
     SceneStart* CurrentStartScene() const;
 
     // GameWebService::Host
     bool IsSignedIn() const override;
-    // TODO(lifecycle manager): hand over to ThisGameManager::GotoLogin once it exists.
+    // Hands over to the main scene's lifecycle manager while it lives.
     void GotoLogin() override;
 
     // StartupHost
     bool CreateAssetCatalogue(const NxSdk::NxAssetObjectPtr& object) override;
     bool HasAssetCatalogue() const override { return catalogue_ != nullptr; }
     void SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) override;
-    // TODO(advertising manager): hand the domain over once it exists.
-    void SetAdsDomain(const std::string& linkApi) override { adsDomain_ = linkApi; }
+    void SetAdsDomain(const std::string& linkApi) override;
     void StartAnalytics() override;
+
+    // The local notifications of the run.
+    NxSdk::NxSystemNotifyManager& SystemNotify() const { return *systemNotify_; }
 
 private:
     struct Platform;
+    // What the main scene's lifecycle manager works with.
+    ThisGameManager::Deps LifecycleDeps(NxSdk::NxLayerController& layers);
     struct Registrations;
 
     vx::SdlRuntime& runtime_;
@@ -134,7 +145,8 @@ private:
     std::unique_ptr<NxSdk::WebService::NxWebServiceController> web_;
     std::unique_ptr<GameWebService> gameWeb_;
     std::unique_ptr<DatabaseManager> store_;
-    vx::Connection soundOn_, musicOn_;  // the player's settings reach the audio
+    std::unique_ptr<PuzzleGameState> puzzles_;  // the daily record and energy, game-wide
+    vx::Connection soundOn_, musicOn_;          // the player's settings reach the audio
     std::unique_ptr<NxSdk::NxAssetBundleController> bundles_;
     std::unique_ptr<NxSdk::AssetStaticManager> statics_;
     std::unique_ptr<BuiltinChessStyles> builtInStyles_;    // the catalogue's default styles
@@ -142,7 +154,11 @@ private:
     std::unique_ptr<AssetChessStyleCatalog> boardStyles_;  // over the catalogue
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
+    std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
+    std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
+    vx::Connection facebookFollowUp_;
+    std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;

@@ -93,6 +93,8 @@ UILLanguageItem::UILLanguageItem(NxUiContext& ui, LLanguage& layer)
 void UILLanguageItem::Init(const std::string& name, const std::string& code) {
     langName = name;
     langCode = code;
+    // Rows are found by language in scripts and tests: "UILLanguageItem_en".
+    SetName(std::string("UILLanguageItem_") + code);
     txtName->SetText("<b>" + name + "</b>");
     txtBadge->SetText("<b>" + Badge(name, code) + "</b>");
     localize->SetLanguageOverride(code);

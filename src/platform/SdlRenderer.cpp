@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,23 +55,51 @@ std::string SdlRenderer::DriverName() const {
     return info.name ? info.name : "";
 }
 
-int SdlRenderer::Width() const {
+int SdlRenderer::OutputWidth() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return w;
 }
 
-int SdlRenderer::Height() const {
+int SdlRenderer::OutputHeight() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
 }
 
+int SdlRenderer::Width() const {
+    return viewport_ ? viewport_->w : OutputWidth();
+}
+
+int SdlRenderer::Height() const {
+    return viewport_ ? viewport_->h : OutputHeight();
+}
+
+void SdlRenderer::SetViewport(const std::optional<Rect>& pixels, Color bars) {
+    bars_ = bars;
+    if (!pixels) {
+        viewport_.reset();
+        return;
+    }
+    viewport_ = SDL_Rect{int(std::lround(pixels->x)), int(std::lround(pixels->y)),
+                         std::max(1, int(std::lround(pixels->w))), std::max(1, int(std::lround(pixels->h)))};
+}
+
 void SdlRenderer::BeginFrame(Color clear) {
+    // SDL may have reset the viewport (a resized window): it is set again every frame.
+    SDL_RenderSetViewport(renderer_, nullptr);
     SetClip(std::nullopt);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    if (viewport_) {
+        SDL_SetRenderDrawColor(renderer_, bars_.r, bars_.g, bars_.b, bars_.a);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetViewport(renderer_, &*viewport_);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(renderer_, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 

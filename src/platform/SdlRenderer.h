@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/Lifetime.h"
@@ -42,6 +43,12 @@ public:
     bool Software() const { return software_; }
     // Name of the SDL render driver in use ("software", "opengl", ...).
     std::string DriverName() const;
+    // Draws into this part of the output only (pixels), the rest filled with `bars`: the stage
+    // fitted into a window of another shape. Width() and Height() are then the part's, and
+    // drawing and read-back are relative to it. Null draws on the whole output.
+    void SetViewport(const std::optional<Rect>& pixels, Color bars = Color::Black());
+    int OutputWidth() const;
+    int OutputHeight() const;
 
 private:
     SdlRenderer() = default;
@@ -50,6 +57,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
     bool clipEmpty_ = false;
+    std::optional<SDL_Rect> viewport_;
+    Color bars_ = Color::Black();
     std::unique_ptr<Lifetime> life_ = std::make_unique<Lifetime>();
     std::map<std::string, std::weak_ptr<Texture>> files_;
 };

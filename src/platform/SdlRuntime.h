@@ -8,12 +8,15 @@
 
 #include "platform/SdlSystem.h"
 #include "platform/SdlTextEngine.h"
+#include "runtime/Clipboard.h"
 #include "runtime/Clock.h"
 #include "runtime/MainLoop.h"
 #include "runtime/Renderer.h"
 #include "runtime/VirtualClock.h"
 
 namespace vx {
+
+class SdlRenderer;
 
 struct SdlRuntimeOptions {
     bool headless = false;
@@ -45,6 +48,12 @@ public:
     VirtualClock* VirtualTime() { return virtual_; }
     bool Headless() const { return window_ == nullptr; }
     SDL_Window* Window() const { return window_; }
+    // Where the stage is drawn in the window's output, in pixels: the 750 x 1334 reference
+    // shape fitted and centred (bars around it). The whole output headless.
+    Rect StageViewport() const { return viewport_; }
+    // The stage pixel under a window point (mouse coordinates); outside the stage it lies
+    // beyond the stage's edges.
+    Vec2 WindowToStage(float x, float y) const { return ToPixels(x, y); }
 
     // Delivers pending SDL events to the loop.
     void PumpEvents();
@@ -57,8 +66,10 @@ public:
 private:
     SdlRuntime() = default;
     Vec2 ToPixels(float x, float y) const;
+    Vec2 FingerToPixels(float x, float y) const;
     int FingerId(SDL_FingerID finger);
     void SyncScreenSize();
+    void SyncTextInput();
 
     std::unique_ptr<SdlSystem> system_;
     SDL_Window* window_ = nullptr;
@@ -69,6 +80,11 @@ private:
     std::unique_ptr<MainLoop> loop_;
     std::unordered_map<SDL_FingerID, int> fingers_;
     bool minimized_ = false;
+    std::unique_ptr<Clipboard> clipboard_;
+    bool textInput_ = false;
+    SdlRenderer* sdlRenderer_ = nullptr;  // the window's renderer (null headless)
+    Rect viewport_;
+    Rect textArea_;  // last given to the IME
 };
 
 }  // namespace vx

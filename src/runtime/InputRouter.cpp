@@ -25,6 +25,7 @@ PointerEvent InputRouter::MakeEvent(const Press& p, int id, Vec2 screen, Node* t
 
 void InputRouter::PointerDown(int pointerId, Vec2 screen) {
     Node* target = HitTest(screen);
+    if (Node* focused = Focused(); focused && target != focused) SetFocus(nullptr);
     Press p;
     p.start = p.last = screen;
     if (target) {
@@ -86,6 +87,46 @@ void InputRouter::PointerUp(int pointerId, Vec2 screen) {
     if (HitTest(screen) != p.pressed) return;
     PointerEvent click = MakeEvent(p, pointerId, screen, p.pressed);
     p.pressed->OnClick(click);
+}
+
+void InputRouter::SetFocus(Node* node) {
+    Node* old = Focused();
+    if (old == node) return;
+    focus_ = node;
+    focusAlive_ = node ? node->Life().Watch() : Lifetime::Weak{};
+    if (old) old->OnFocusChanged(false);
+    // The old node's handler may have moved the focus on.
+    if (node && Focused() == node) node->OnFocusChanged(true);
+}
+
+Node* InputRouter::Focused() {
+    if (!focus_) return nullptr;
+    if (!focusAlive_.Alive() || !focus_->ActiveInHierarchy()) {
+        focus_ = nullptr;
+        focusAlive_ = {};
+    }
+    return focus_;
+}
+
+void InputRouter::KeyDown(KeyEvent& e) {
+    if (Node* focused = Focused()) focused->OnKeyDown(e);
+    if (!e.handled) onUnhandledKey.Emit(e);
+}
+
+void InputRouter::TextInput(std::string_view utf8) {
+    if (Node* focused = Focused(); focused && !utf8.empty()) focused->OnTextInput(utf8);
+}
+
+void InputRouter::TextEditing(std::string_view utf8, int cursor) {
+    if (Node* focused = Focused()) focused->OnTextEditing(utf8, cursor);
+}
+
+void InputRouter::Wheel(Vec2 screen, Vec2 delta) {
+    Node* target = HitTest(screen);
+    if (!target) return;
+    WheelEvent e{screen, delta, false};
+    for (Node* n = target; n && !e.handled; n = n->Parent())
+        n->OnWheel(e);
 }
 
 void InputRouter::CancelAll() {

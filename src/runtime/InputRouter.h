@@ -4,8 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <string_view>
+
+#include "runtime/Clipboard.h"
+#include "runtime/KeyEvent.h"
 #include "runtime/Lifetime.h"
 #include "runtime/PointerEvent.h"
+#include "runtime/Signal.h"
 #include "runtime/Stage.h"
 
 namespace vx {
@@ -17,6 +22,12 @@ namespace vx {
 // and no drag began. Moving more than the drag threshold begins a drag at the nearest receiver,
 // from the pressed one up, whose HandlesDrag() is true; a drag cancels the click.
 // Receivers are held weakly: one destroyed mid-press simply gets nothing more.
+//
+// Keyboard: one node at a time has the focus (a text field); keys, typed text and IME
+// composition go to it. A press anywhere but on the focused node takes the focus away (the
+// pressed node may take it in its OnPointerDown). Keys the focused node leaves unhandled, and
+// every key while nothing has the focus, reach onUnhandledKey. The focus is dropped once its
+// node is gone or inactive.
 class InputRouter {
 public:
     explicit InputRouter(Stage& stage) : stage_(stage) {}
@@ -26,6 +37,26 @@ public:
     void PointerUp(int pointerId, Vec2 screen);
     // Forgets every press without events (focus lost, app paused).
     void CancelAll();
+
+    // Keyboard.
+    void SetFocus(Node* node);
+    Node* Focused();
+    void KeyDown(KeyEvent& e);
+    void TextInput(std::string_view utf8);
+    void TextEditing(std::string_view utf8, int cursor);
+    Signal<KeyEvent&> onUnhandledKey;
+    // Whether the platform should collect text (a node has the focus).
+    bool WantsText() { return Focused() != nullptr; }
+    // Where the focused field is on screen (pixels), so the IME puts its candidates beside it.
+    void SetTextArea(const Rect& pixels) { textArea_ = pixels; }
+    const Rect& TextArea() const { return textArea_; }
+
+    // The wheel over a point: offered to the receiver there and its ancestors until handled.
+    void Wheel(Vec2 screen, Vec2 delta);
+
+    // Non-owning; null goes back to the router's own memory clipboard.
+    void SetClipboard(Clipboard* clipboard) { clipboard_ = clipboard ? clipboard : &memoryClipboard_; }
+    Clipboard& GetClipboard() { return *clipboard_; }
 
     // The receiver a point would hit now, or null.
     Node* HitTest(Vec2 screen);
@@ -50,6 +81,11 @@ private:
     std::unordered_map<int, Press> presses_;
     std::vector<Stage::Receiver> receivers_;
     float dragThreshold_ = 12;
+    Node* focus_ = nullptr;
+    Rect textArea_;
+    Lifetime::Weak focusAlive_;
+    MemoryClipboard memoryClipboard_;
+    Clipboard* clipboard_ = &memoryClipboard_;
 };
 
 }  // namespace vx

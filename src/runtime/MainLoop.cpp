@@ -47,7 +47,7 @@ void MainLoop::Frame() {
     double step = std::clamp(now - lastClock_, 0.0, FrameTime::MAX_DELTA);
     lastClock_ = now;
     ++time_.frame;
-    time_.delta = paused_ ? 0 : step;
+    time_.delta = paused_ ? 0 : step * timeScale_;
     time_.now += time_.delta;
 
     Guarded("frame service", [&] { frameServices_.Emit(time_); });
@@ -83,6 +83,11 @@ void MainLoop::Resume() {
     paused_ = false;
     lastClock_ = clock_.Now();  // the time away does not count as one long frame
     Guarded("resume listener", [&] { onResume.Emit(); });
+}
+
+void MainLoop::KeyDown(KeyEvent& e) {
+    Guarded("key listener", [&] { input_.KeyDown(e); });
+    if (!e.handled && e.key == Key::Escape && !e.repeat) Back();
 }
 
 void MainLoop::Back() {

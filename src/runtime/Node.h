@@ -14,6 +14,8 @@ namespace vx {
 class Stage;
 struct DrawContext;
 struct PointerEvent;
+struct KeyEvent;
+struct WheelEvent;
 
 // Space kept free around a stretched node, in the parent's units.
 struct Insets {
@@ -149,6 +151,16 @@ public:
     virtual void OnDragBegin(PointerEvent&) {}
     virtual void OnDrag(PointerEvent&) {}
     virtual void OnDragEnd(PointerEvent&) {}
+    // Keyboard focus (see InputRouter::SetFocus): keys and typed text go to the focused node.
+    // Setting `handled` on a key keeps it from the game's own keys (Esc is back, Enter submits).
+    virtual void OnKeyDown(KeyEvent&) {}
+    // Committed text (a typed character, a finished IME composition), UTF-8.
+    virtual void OnTextInput(std::string_view /*utf8*/) {}
+    // The IME's composition in progress (empty when it ends); `cursor` in code points.
+    virtual void OnTextEditing(std::string_view /*utf8*/, int /*cursor*/) {}
+    virtual void OnFocusChanged(bool /*focused*/) {}
+    // A wheel over this receiver or a descendant: offered from the receiver up until handled.
+    virtual void OnWheel(WheelEvent&) {}
 
     // --- Drawing ---
     // Draws this node only (children are drawn by the stage). `world` maps local units to pixels.

@@ -180,6 +180,20 @@ void LPopup::HideLayer() {
     static_cast<NxBlocker*>(btCancel2_)->SetClickable(false);
 }
 
+bool LPopup::OnBackKey() {
+    if (closeClickable_)
+        BtCancelClickListener();
+    else if (btActionCancel_->ActiveInHierarchy() && btActionCancel_->Interactable())
+        BtActionCancelClickListener();
+    return true;
+}
+
+bool LPopup::OnSubmitKey() {
+    if (!btOk_->ActiveInHierarchy() || !btOk_->Interactable()) return false;
+    btOk_->Click();
+    return true;
+}
+
 void LPopup::BtOkClickListener() {
     auto result = ResultAction;
     Close();

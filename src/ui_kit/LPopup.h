@@ -57,6 +57,10 @@ public:
 
     void StartLayer() override;
     void HideLayer() override;
+    // Esc: the close controls, else action-cancel; a popup with neither must be answered.
+    bool OnBackKey() override;
+    // Enter: OK when it is shown.
+    bool OnSubmitKey() override;
 
 private:
     void BtOkClickListener();

@@ -75,6 +75,11 @@ void NxLayer::Close() {
     if (controller_) controller_->HideLayer(this);
 }
 
+bool NxLayer::OnBackKey() {
+    Close();
+    return true;
+}
+
 void NxLayer::OnLayerOpenDone() {
     SetGraphicRaycaster(true);
     isLayerAnimOpenDone = true;

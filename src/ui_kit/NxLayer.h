@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Animator.h"
+#include "runtime/KeyEvent.h"
 #include "runtime/Node.h"
 #include "runtime/Signal.h"
 #include "ui_kit/NxUiContext.h"
@@ -86,6 +87,13 @@ public:
     virtual void HideLayer() {}
     virtual void DestroyLayer() {}
     virtual void Close();
+    // Desktop keys, offered to the top layer by the controller once it is open. Esc (the back
+    // signal) closes the layer unless it says otherwise; Enter does nothing unless the layer has
+    // a primary button. True when the key was used.
+    virtual bool OnBackKey();
+    virtual bool OnSubmitKey() { return false; }
+    // Any other key nobody took (a screen's shortcuts); true when used.
+    virtual bool OnShortcutKey(const vx::KeyEvent& /*e*/) { return false; }
 
     // --- End events of the animations ---
     virtual void OnLayerOpenDone();

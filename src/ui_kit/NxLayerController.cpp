@@ -61,6 +61,19 @@ NxLayerController::NxLayerController(NxUiContext& ui, std::string name) : vx::No
 
     screenChanged_ =
         ui.GetStage().onScreenChanged.Connect([this](const vx::ScreenInfo&) { ApplyScaleToAll(); });
+    // Only the controller of the scene on the stage answers the keys.
+    back_ = ui.Loop().onBack.Connect([this] {
+        if (Instance() == this && ActiveInHierarchy()) HandleBack();
+    });
+    keys_ = ui.Loop().Input().onUnhandledKey.Connect([this](vx::KeyEvent& e) {
+        if (e.repeat || Instance() != this || !ActiveInHierarchy()) return;
+        if (e.key == vx::Key::Enter) {
+            e.handled = HandleSubmit();
+        } else if (e.key != vx::Key::Escape && e.key != vx::Key::Unknown && TopLayerReady()) {
+            NxLayer* top = TopLayer();
+            Guarded(top, "OnShortcutKey", [&] { e.handled = top->OnShortcutKey(e); });
+        }
+    });
 }
 
 NxLayerController::~NxLayerController() {
@@ -407,6 +420,38 @@ NxLayer* NxLayerController::GetLayerCache(const std::string& key) const {
 NxLayer* NxLayerController::GetCurrentLayer(Position position) const {
     auto& stack = layers_[size_t(position)];
     return stack.empty() ? nullptr : stack.back();
+}
+
+NxLayer* NxLayerController::TopLayer() const {
+    for (int p = POSITIONS - 1; p >= 0; --p)
+        if (!layers_[size_t(p)].empty()) return layers_[size_t(p)].back();
+    return nullptr;
+}
+
+bool NxLayerController::TopLayerReady() const {
+    NxLayer* top = TopLayer();
+    return top && top->ActiveInHierarchy() && top->GraphicRaycaster() && !IsLayerLoadingActive();
+}
+
+void NxLayerController::HandleBack() {
+    if (IsLayerLoadingActive()) return;
+    NxLayer* top = TopLayer();
+    const bool baseOnly = !top || (top->position == Position::Bootom && Layers(Position::Bootom).size() == 1);
+    if (baseOnly) {
+        if (top && !TopLayerReady()) return;
+        ui_.BackAtRoot();
+        return;
+    }
+    if (!TopLayerReady()) return;
+    Guarded(top, "OnBackKey", [&] { top->OnBackKey(); });
+}
+
+bool NxLayerController::HandleSubmit() {
+    if (!TopLayerReady()) return false;
+    NxLayer* top = TopLayer();
+    bool used = false;
+    Guarded(top, "OnSubmitKey", [&] { used = top->OnSubmitKey(); });
+    return used;
 }
 
 bool NxLayerController::IsCurrentLayer(const std::string& key) const {

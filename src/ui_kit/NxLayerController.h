@@ -111,6 +111,18 @@ public:
         return found;
     }
     NxLayer* GetCurrentLayer(Position position) const;
+    // The layer drawn over all others: the last of the highest position that has one.
+    NxLayer* TopLayer() const;
+    // Whether the top layer is open and takes input (its opening animation done).
+    bool TopLayerReady() const;
+
+    // --- Desktop keys ---
+    // Esc: the top layer's OnBackKey; with only the scene's base screen open (or none), the
+    // context's back-at-root action (the game asks to quit). Nothing while a layer animates or
+    // the loading indicator shows.
+    void HandleBack();
+    // Enter nobody else took: the top layer's OnSubmitKey.
+    bool HandleSubmit();
     bool IsCurrentLayer(const std::string& key) const;
     bool IsLayerExisted(const std::string& key) const;
     template <typename T>
@@ -157,6 +169,7 @@ private:
     vx::Node* layerMiniMask_ = nullptr;
     NxLoading* layerLoading_ = nullptr;
     vx::Connection screenChanged_;
+    vx::Connection back_, keys_;
     bool releasePending_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/KeyEvent.h"
 #include "runtime/PointerEvent.h"
 
 namespace NxSdk {
@@ -141,6 +142,19 @@ void NxScrollView::OnDrag(vx::PointerEvent& e) {
     }
     SetScroll(s);
     NotifyIfMoved();
+}
+
+void NxScrollView::OnWheel(vx::WheelEvent& e) {
+    if (dragging_) return;
+    vx::Vec2 h = Hidden();
+    vx::Vec2 s = scroll_;
+    // Wheel away from the player shows what is above (the content moves down).
+    if (vertical) s.y = std::clamp(s.y - e.delta.y * WHEEL_STEP, 0.0f, std::max(0.0f, h.y));
+    if (horizontal) s.x = std::clamp(s.x + e.delta.x * WHEEL_STEP, 0.0f, std::max(0.0f, h.x));
+    velocity_ = {};
+    SetScroll(s);
+    NotifyIfMoved();
+    e.handled = true;
 }
 
 void NxScrollView::OnDragEnd(vx::PointerEvent&) {

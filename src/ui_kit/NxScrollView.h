@@ -55,6 +55,9 @@ public:
     void OnDragBegin(vx::PointerEvent& e) override;
     void OnDrag(vx::PointerEvent& e) override;
     void OnDragEnd(vx::PointerEvent& e) override;
+    // A mouse wheel moves the content WHEEL_STEP units a notch, within its ends (desktop).
+    static constexpr float WHEEL_STEP = 120;
+    void OnWheel(vx::WheelEvent& e) override;
 
 protected:
     NxUiContext& ui_;

@@ -37,6 +37,13 @@ public:
 
     std::string Translate(std::string_view key) const;
 
+    // What Esc does when only a scene's base screen is open (the game asks to quit); unset,
+    // nothing.
+    void SetBackAtRoot(std::function<void()> action) { backAtRoot_ = std::move(action); }
+    void BackAtRoot() const {
+        if (backAtRoot_) backAtRoot_();
+    }
+
     using WallClock = std::function<double()>;
     void SetWallClock(WallClock clock) { wallClock_ = std::move(clock); }
     double WallSeconds() const { return wallClock_ ? wallClock_() : loop_.GetClock().Now(); }
@@ -45,6 +52,7 @@ private:
     vx::MainLoop& loop_;
     NxUiSound* sound_ = nullptr;
     WallClock wallClock_;
+    std::function<void()> backAtRoot_;
 };
 
 }  // namespace NxSdk

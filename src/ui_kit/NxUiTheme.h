@@ -67,6 +67,20 @@ inline NxPanelStyle Row() {
     return s;
 }
 
+// A text field's box: a sunk paper well with a wood rim (gold while it has the focus).
+inline NxPanelStyle InputBox() {
+    NxPanelStyle s;
+    s.radius = 18;
+    s.fillTop = PAPER_DARK;
+    s.fillBottom = CREAM;
+    s.border = 3;
+    s.borderColor = WOOD_LIGHT;
+    return s;
+}
+inline constexpr vx::Color INPUT_FOCUS_RIM = GOLD;
+inline constexpr vx::Color INPUT_SELECTION{120, 170, 230, 150};
+inline constexpr vx::Color INPUT_PLACEHOLDER{122, 85, 56, 150};
+
 inline NxPanelStyle TitleBand() {
     NxPanelStyle s;
     s.radius = 22;
