@@ -45,7 +45,7 @@ void MakerAccountApi::Register(ApiRouter& r) {
 
 Reply MakerAccountApi::Captcha(const ApiCall& call) {
     const auto issued = ctx_.captchas.Create(call.Now());
-    if (ctx_.config.testCaptchaAnswers) WriteTestAnswer(issued.id);
+    if (ctx_.config.testAnswers) WriteTestAnswer("captcha.txt", ctx_.captchas.PeekCode(issued.id));
     ojson j;
     j["Message"] = kSuccess;
     j["Data"] = {{"CaptchaId", issued.id}, {"Image", issued.pngBase64}};
@@ -123,6 +123,7 @@ Reply MakerAccountApi::ResetPassword(const ApiCall& call) {
                     ".\nIt works once, for 15 minutes.\n\nIf you did not ask for it, ignore this mail.\n",
                 call.Now());
     tx.Commit();
+    if (ctx_.config.testAnswers) WriteTestAnswer("reset-code.txt", code);
     return Message(kSuccess);
 }
 
@@ -161,13 +162,10 @@ Reply MakerAccountApi::UpdatePassword(const ApiCall& call) {
     return Message(kSuccess);
 }
 
-void MakerAccountApi::WriteTestAnswer(const std::string& captchaId) {
-    const std::string dir = ctx_.config.dataDir + "/captcha-answers";
+void MakerAccountApi::WriteTestAnswer(const std::string& file, const std::string& answer) {
+    const std::string dir = ctx_.config.dataDir + "/test-answers";
     std::filesystem::create_directories(dir);
-    const std::string code = ctx_.captchas.PeekCode(captchaId);
-    // Ids are made by the store (hex), never taken from a request.
-    WriteFileAtomic(dir + "/" + captchaId + ".txt", code, 0600);
-    WriteFileAtomic(dir + "/latest.txt", code, 0600);
+    WriteFileAtomic(dir + "/" + file, answer, 0600);
 }
 
 void MakerAccountApi::WriteOutbox(const std::string& to, const std::string& subject, const std::string& body,

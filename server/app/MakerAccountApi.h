@@ -22,7 +22,7 @@ private:
     Reply ResetPassword(const ApiCall& call);
     Reply UpdatePassword(const ApiCall& call);
     void WriteOutbox(const std::string& to, const std::string& subject, const std::string& body, int64_t now);
-    void WriteTestAnswer(const std::string& captchaId);
+    void WriteTestAnswer(const std::string& file, const std::string& answer);
 
     ServerContext& ctx_;
 };

@@ -33,9 +33,10 @@ struct ServerConfig {
     std::string maintain;  // non-empty: the version document announces maintenance
     bool isAds = true;
     std::string socialVerifyUrl;  // empty: social-network sign-in is not configured
-    // Tests only: every issued captcha's answer is also written to dataDir/captcha-answers/
-    // (<CaptchaId>.txt and latest.txt), so a test harness can type it. Never on in a deployment.
-    bool testCaptchaAnswers = false;
+    // Tests only: the newest captcha's answer and the newest mailed reset code are also written to
+    // dataDir/test-answers/ (captcha.txt, reset-code.txt), so a test harness can type them as a
+    // player reads them. Never on in a deployment.
+    bool testAnswers = false;
     bool mintAnalysisToken = false;
     bool help = false;
 };

@@ -35,7 +35,7 @@ LCustomAds::LCustomAds(NxUiContext& ui) : NxLayer(ui, KEY) {
     // An ad covers the game and takes every tap that misses it.
     auto& dim = content.Add<vx::ImageNode>("dim");
     dim.SetStretch(true);
-    dim.SetTint({8, 4, 2, 235});
+    dim.SetTint({8, 4, 2, 250});
     dim.SetInputEnabled(true);
 
     auto& ok = content.Add<NxButton>(ui, "btOk");
@@ -70,6 +70,7 @@ LCustomAds::LCustomAds(NxUiContext& ui) : NxLayer(ui, KEY) {
     fill.SetStretch(true);
     fill.thickness = 9;
     fill.colorFill = T::GOLD;
+    fill.colorEmpty = vx::Color{74, 46, 24, 255};
     imgCountDown = &fill;
     auto& count = corner.Add<NxCountDownLite>(ui, "txtCountDown");
     count.SetStretch(true);
@@ -100,7 +101,7 @@ LCustomAds::LCustomAds(NxUiContext& ui) : NxLayer(ui, KEY) {
     txtRewardHint = &hint;
 
     auto& close = content.Add<NxButton>(ui, "btClose");
-    close.SetPanelStyle(T::Round(T::RED, T::GOLD, CORNER / 2 - 16));
+    close.SetPanelStyle(T::Round(T::RED, T::GOLD, (CORNER - 24) / 2));
     close.SetAnchor({1, 0});
     close.SetPivot({1, 0});
     close.SetSize({CORNER - 24, CORNER - 24});

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "ads/AdsLayers.h"
-#include "ads/NxAdsManager.h"
 #include "accounts/AccountLayers.h"
 #include "accounts/LSignin.h"
 #include "accounts/NxFacebookManager.h"
+#include "ads/AdsLayers.h"
+#include "ads/NxAdsManager.h"
 #include "assets/AssetManager.h"
 #include "assets/AssetStaticManager.h"
 #include "assets/FileHelper.h"
@@ -27,15 +27,17 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
-#include "economy/EconomyLayers.h"
 #include "common/NxSystemNotifyManager.h"
+#include "economy/EconomyLayers.h"
+#include "menu/MenuBarController.h"
 #include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
-#include "puzzle/screens/PuzzleScreenLayers.h"
 #include "puzzle/PuzzleGameState.h"
+#include "puzzle/screens/LGamePuzzle.h"
+#include "puzzle/screens/PuzzleScreenLayers.h"
 #include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
@@ -300,6 +302,30 @@ ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) 
     deps.audio = audio_.get();
     deps.catalogue = [this] { return catalogue_.get(); };
     deps.social = &platform_->social;
+    deps.ads = ads_.get();
+    ThisGameManager::Screens& screens = deps.screens;
+    screens.hideMenu = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->HideMenu();
+    };
+    screens.loadPuzzleInfo = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->LoadPuzzleInfo();
+    };
+    screens.recountEventBadge = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->EventCheck();
+    };
+    screens.clearGiftTimers = [] {
+        if (auto* bar = MenuBarController::Instance()) {
+            bar->timeFreeGold = -1;
+            bar->timeFreeHeart = -1;
+            bar->timeFull = 0;
+        }
+    };
+    screens.openTabShop = [](int tab) {
+        if (auto* bar = MenuBarController::Instance()) bar->OpenTabShop(tab);
+    };
+    screens.reloadPuzzleItems = [&layers] {
+        if (auto* puzzle = layers.GetLayer<LGamePuzzle>()) puzzle->LoadPuzzleItem();
+    };
     return deps;
 }
 
