@@ -29,6 +29,7 @@
 #include "common/NxCommon.h"
 #include "common/NxSystemNotifyManager.h"
 #include "economy/EconomyLayers.h"
+#include "menu/AdsManagerRewardedVideos.h"
 #include "menu/MenuBarController.h"
 #include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
@@ -234,6 +235,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
                                   {}},
         NxSdk::NxAdsManager::Settings::FromConfig(adsConfig ? *adsConfig.data : std::string()));
     ads_->Start();
+    menuAds_ = std::make_unique<AdsManagerRewardedVideos>(*ads_);
 
     cloud_ = std::make_unique<NxSdk::NxCloudManager>(platform_->analytics, loop);
     registrations_ = std::make_unique<Registrations>(

@@ -52,6 +52,7 @@ class BuiltinChessStyles;
 class ChessStyleCatalog;
 class DatabaseManager;
 class PuzzleGameState;
+class AdsManagerRewardedVideos;
 
 // Every object of the game that outlives a scene, created in a known order over a running
 // platform and destroyed in the reverse order (after the scenes, which hold references to them):
@@ -155,6 +156,7 @@ private:
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
+    std::unique_ptr<AdsManagerRewardedVideos> menuAds_;  // the main menu's videos from ads_
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
     std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
     vx::Connection facebookFollowUp_;

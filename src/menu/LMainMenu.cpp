@@ -6,6 +6,7 @@
 #include "common/NxCommon.h"
 #include "menu/LRule.h"
 #include "menu/MenuBarController.h"
+#include "menu/MenuLook.h"
 #include "menu/MenuPageScreen.h"
 #include "menu/MenuRewardedAds.h"
 #include "puzzle/PuzzleGameState.h"
@@ -58,7 +59,7 @@ NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color c
 
 NxButton& InfoButton(NxSdk::NxUiContext& ui, vx::Node& card, const std::string& name) {
     auto& b = card.Add<NxButton>(ui, name);
-    b.SetPanelStyle(T::Round(T::SKY, T::GOLD_LIGHT, 30));
+    b.SetPanelStyle(MenuLook::Inlay(T::SKY, T::GOLD_LIGHT, 30));
     b.SetAnchor({1, 0});
     b.SetSize({60, 60});
     b.SetPosition({-40, 40});
@@ -75,7 +76,7 @@ NxButton& MenuButton(NxSdk::NxUiContext& ui, vx::Node& row, const std::string& n
     b.SetPanelStyle(T::ButtonSecondary());
     b.SetSize({152, 164});
     b.SetPosition({x, 0});
-    auto& disc = b.Add<NxPanel>("disc", T::Round(T::WOOD_DARK, T::GOLD, 38));
+    auto& disc = b.Add<NxPanel>("disc", MenuLook::Inlay(T::WOOD_DARK, T::GOLD, 38));
     disc.SetSize({76, 76});
     disc.SetPosition({0, -26});
     auto& mark = Label(disc, "mark", 38, T::GOLD_LIGHT);
@@ -87,7 +88,6 @@ NxButton& MenuButton(NxSdk::NxUiContext& ui, vx::Node& row, const std::string& n
     text.SetWrap(true);
     text.SetLineSpacing(0.95F);
     text.SetText(ui.Translate(key));
-    text.SetShadow({0, 0, 0, 150}, {0, 2});
     return b;
 }
 
@@ -105,8 +105,8 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     bg.SetTint(vx::Color::Hex(0x3A2214));
     bg.SetInputEnabled(true);
     // A soft lighter field behind the cards.
-    auto& field =
-        content.Add<NxPanel>("goField", T::Round(vx::Color{120, 72, 40, 90}, vx::Color{0, 0, 0, 0}, 60));
+    auto& field = content.Add<NxPanel>(
+        "goField", MenuLook::Inlay(vx::Color{80, 47, 27, 255}, vx::Color{92, 56, 33, 255}, 60));
     field.SetSize({720, 1060});
     field.SetPosition({0, 30});
 
@@ -115,9 +115,11 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     logo.SetAnchor({0.5F, 0});
     logo.SetPivot({0.5F, 0});
     logo.SetPosition({0, 202});
+    // Without its halo: the blurred glow is a third of a frame's drawing on a software renderer.
+    if (auto* glow = logo.Piece().Find("glow")) glow->SetActive(false);
 
     // --- The daily panel ---
-    auto& daily = content.Add<NxPanel>("goDaily", T::Card());
+    auto& daily = content.Add<NxPanel>("goDaily", MenuLook::Card());
     daily.SetAnchor({0.5F, 0});
     daily.SetPivot({0.5F, 0});
     daily.SetSize({CARD_WIDTH, 270});
@@ -155,7 +157,7 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     btDaily = &dailyPlay;
 
     // --- The play panel ---
-    auto& playCard = content.Add<NxPanel>("goPlay", T::Card());
+    auto& playCard = content.Add<NxPanel>("goPlay", MenuLook::Card());
     playCard.SetAnchor({0.5F, 0});
     playCard.SetPivot({0.5F, 0});
     playCard.SetSize({CARD_WIDTH, 190});
@@ -169,8 +171,8 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     playText.SetSize({300, 60});
     playText.SetPosition({-30, 0});
     playText.SetText(ui.Translate("PZ_PLAY"));
-    playText.SetOutline(T::RED_DARK, 2);
-    auto& cost = play.Add<NxPanel>("goCost", T::Round(vx::Color{60, 10, 6, 170}, T::GOLD, 26));
+    playText.SetShadow(T::RED_DARK, {0, 3});
+    auto& cost = play.Add<NxPanel>("goCost", MenuLook::Inlay(vx::Color{107, 25, 18, 255}, T::GOLD, 26));
     cost.SetAnchor({1, 0.5F});
     cost.SetSize({92, 52});
     cost.SetPosition({-62, 0});
@@ -178,7 +180,7 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     costText.SetStretch(true);
     costText.SetText("♥ 1");
     btPlay = &play;
-    auto& video = play.Add<NxPanel>("goFreeHeart", T::Round(T::JADE, T::GOLD_LIGHT, 24));
+    auto& video = play.Add<NxPanel>("goFreeHeart", MenuLook::Inlay(T::JADE, T::GOLD_LIGHT, 24));
     video.SetAnchor({1, 0});
     video.SetSize({96, 48});
     video.SetPosition({-10, 2});

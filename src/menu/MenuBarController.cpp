@@ -1,4 +1,5 @@
 #include "menu/MenuBarController.h"
+#include "menu/MenuLook.h"
 
 #include <algorithm>
 #include <array>
@@ -52,7 +53,7 @@ NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color c
 
 // A red count badge in the top-right corner of `parent`.
 NxPanel& Badge(vx::Node& parent, const std::string& name, NxText** count) {
-    auto& badge = parent.Add<NxPanel>(name, T::Round(T::RED, T::CREAM, 17));
+    auto& badge = parent.Add<NxPanel>(name, MenuLook::Inlay(T::RED, T::CREAM, 17));
     badge.SetAnchor({1, 0});
     badge.SetSize({38, 34});
     badge.SetPosition({-4, 6});
@@ -82,7 +83,7 @@ NxButton& RoundButton(NxSdk::NxUiContext& ui, vx::Node& parent, const std::strin
 }  // namespace
 
 MenuBarController::MenuBarController(NxSdk::NxUiContext& ui, NxSdk::NxLayerController& layers)
-    : vx::Node("MenuBarController"), ui_(ui), layers_(layers) {
+    : vx::Node("MenuBarController"), ui_(ui), layers_(layers), layersAlive_(layers.Life().Watch()) {
     if (!g_instance) g_instance = this;
     SetStretch(true);
     Build();
@@ -119,7 +120,8 @@ MenuBarController::MenuBarController(NxSdk::NxUiContext& ui, NxSdk::NxLayerContr
 }
 
 MenuBarController::~MenuBarController() {
-    std::erase(layers_.uiCanvasScalers, static_cast<vx::Node*>(this));
+    // The scene may take the controller down first.
+    if (layersAlive_.Alive()) std::erase(layers_.uiCanvasScalers, static_cast<vx::Node*>(this));
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -133,8 +135,7 @@ void MenuBarController::Build() {
         NxSdk::NxPanelStyle s = T::Button(T::WOOD, T::WOOD_DARK, T::GOLD_DARK);
         s.radius = 30;
         s.highlight = 0;
-        s.shadowBlur = 10;
-        s.shadowOffset = {0, 6};
+        s.shadowBlur = 0;  // its gold edge is enough over the screen
         return s;
     }());
     top.SetAnchor({0.5F, 0});
@@ -163,12 +164,12 @@ void MenuBarController::Build() {
     });
 
     // Energy: a heart with the count, the time to the next point under it, and "+".
-    auto& energy = top.Add<NxPanel>("goPuzzleHeart", T::Round(vx::Color{30, 16, 8, 210}, T::GOLD_DARK, 32));
+    auto& energy = top.Add<NxPanel>("goPuzzleHeart", MenuLook::Inlay(MenuLook::PILL, T::GOLD_DARK, 32));
     energy.SetAnchor({1, 1});
     energy.SetPivot({1, 1});
     energy.SetSize({250, 64});
     energy.SetPosition({-20, -112});
-    auto& heart = energy.Add<NxPanel>("imgHeart", T::Round(T::RED, T::GOLD, 27));
+    auto& heart = energy.Add<NxPanel>("imgHeart", MenuLook::Inlay(T::RED, T::GOLD, 27));
     heart.SetAnchor({0, 0.5F});
     heart.SetSize({54, 54});
     heart.SetPosition({32, 0});
@@ -176,7 +177,7 @@ void MenuBarController::Build() {
     heart.Find("mark")->SetStretch(true);
     auto& count = Label(energy, "txtPuzzleHeart", 30, T::GOLD_LIGHT);
     count.SetAnchor({0, 0.5F});
-    count.SetPosition({96, -9});
+    count.SetPosition({96, 0});
     count.SetSize({60, 36});
     count.SetText("0");
     txtPuzzleHeart = &count;
@@ -212,7 +213,7 @@ void MenuBarController::Build() {
     clicks_[3] = inbox.AddClickListener([this] { BtInboxClickListener(); });
 
     auto& glow =
-        top.Add<NxPanel>("goEventEffect", T::Round(vx::Color{255, 214, 120, 110}, T::GOLD_LIGHT, 54));
+        top.Add<NxPanel>("goEventEffect", MenuLook::Inlay(vx::Color::Hex(0x9A7240), T::GOLD_LIGHT, 54));
     glow.SetAnchor({1, 1});
     glow.SetSize({108, 108});
     glow.SetPosition({-72, -56});
@@ -232,14 +233,20 @@ void MenuBarController::Build() {
     tabs.SetPosition({0, -10});
     tabs.BuildTabs({"SHOP", "HOME", "RANK"}, {730, TAB_HEIGHT - 12});
     tabs.timeChange = 0.18F;
-    if (auto* track = tabs.Find("track")) track->SetInputEnabled(true);
+    if (auto* track = dynamic_cast<NxPanel*>(tabs.Find("track"))) {
+        track->SetInputEnabled(true);
+        // Opaque: a translucent strip over the whole width costs a blend of every pixel each frame.
+        NxSdk::NxPanelStyle style = track->Style();
+        style.fillTop = style.fillBottom = vx::Color{46, 26, 15, 255};
+        track->SetStyle(style);
+    }
     nxMenuSlide = &tabs;
     if (!tabs.buttons.empty() && tabs.buttons[0])
         goShopNotify = &Badge(*tabs.buttons[0], "goShopNotify", nullptr);
 }
 
 NxLayer* MenuBarController::LastLayer() const {
-    if (!uiLayerLast_ || !uiLayerLastAlive_.Alive()) return nullptr;
+    if (!uiLayerLast_ || !uiLayerLastAlive_.Alive() || !layersAlive_.Alive()) return nullptr;
     const auto& stack = layers_.Layers(uiLayerLast_->position);
     return std::find(stack.begin(), stack.end(), uiLayerLast_) != stack.end() ? uiLayerLast_ : nullptr;
 }
@@ -397,9 +404,11 @@ void MenuBarController::LoadPuzzleHearCountDown(double seconds) {
         heartDue_.reset();
         heartCountdown->StopCountDown();
         heartCountdown->SetActive(false);
+        txtPuzzleHeart->SetPosition({96, 0});  // alone in the pill: centred
         return;
     }
     heartDue_ = ClockNow(&heartDueOnServer_) + seconds;
+    txtPuzzleHeart->SetPosition({96, -9});
     heartCountdown->SetActive(true);
     heartCountdown->SetSeconds(static_cast<float>(seconds));
     heartCountdown->StartCountDown();
@@ -443,12 +452,9 @@ void MenuBarController::StartCheckInbox() {
     if (heartDue_) {
         const double left = HeartCountDownLeft();
         if (left > 0) {
-            heartCountdown->SetActive(true);
-            heartCountdown->SetSeconds(static_cast<float>(left));
-            heartCountdown->StartCountDown();
+            LoadPuzzleHearCountDown(left);
         } else {
-            heartCountdown->StopCountDown();
-            heartCountdown->SetActive(false);
+            LoadPuzzleHearCountDown(0);
             OnPuzzleHearCountDownDone();  // it ran out while the bar was hidden
         }
     }

@@ -121,6 +121,7 @@ private:
 
     NxSdk::NxUiContext& ui_;
     NxSdk::NxLayerController& layers_;
+    vx::Lifetime::Weak layersAlive_;
     NxSdk::NxLayer* uiLayerLast_ = nullptr;
     vx::Lifetime::Weak uiLayerLastAlive_;
     vx::TaskId ieCheckInbox_ = 0;

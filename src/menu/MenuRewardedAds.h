@@ -6,9 +6,9 @@
 
 namespace vexaquz {
 
-// The rewarded videos the main menu offers (free energy), as the advertising manager provides
-// them. The advertising module implements it and installs itself; with none installed there is
-// no video, so no offer shows and nothing is ever granted for one.
+// The rewarded videos the main menu offers (free energy). The game installs the advertising
+// manager's (AdsManagerRewardedVideos); with none installed there is no video, so no offer
+// shows and nothing is ever granted for one.
 class MenuRewardedAds {
 public:
     static MenuRewardedAds* Instance() { return instance_; }

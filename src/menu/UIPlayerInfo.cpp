@@ -1,5 +1,7 @@
 #include "menu/UIPlayerInfo.h"
 
+#include "menu/MenuLook.h"
+
 #include <algorithm>
 
 #include "backend/DatabaseManager.h"
@@ -49,13 +51,13 @@ UIPlayerInfo::UIPlayerInfo(NxSdk::NxUiContext& ui, std::string name) : vx::Node(
 
     // Avatar: a lacquered disc with the initial, the picture over it, the frame over both.
     const vx::Vec2 avatarAt{14, (HEIGHT - AVATAR) / 2};
-    auto& letter = At(button.Add<NxPanel>("goAvatarLetter", T::Round(T::RED, T::GOLD, AVATAR / 2)), avatarAt,
-                      {AVATAR, AVATAR});
+    auto& letter = At(button.Add<NxPanel>("goAvatarLetter", MenuLook::Inlay(T::RED, T::GOLD, AVATAR / 2)),
+                      avatarAt, {AVATAR, AVATAR});
     goAvatarLetter = &letter;
     txtAvatarLetter = &Label(letter, "txtAvatarLetter", 56, T::GOLD_LIGHT, vx::TextAlign::Center);
     txtAvatarLetter->SetStretch(true);
     txtAvatarLetter->SetRichText(false);
-    txtAvatarLetter->SetOutline(T::RED_DARK, 2);
+    txtAvatarLetter->SetShadow(T::RED_DARK, {0, 3});
     imgAvatar =
         &At(button.Add<vx::ImageNode>("imgAvatar"), avatarAt + vx::Vec2{6, 6}, {AVATAR - 12, AVATAR - 12});
     imgAvatar->SetActive(false);
@@ -64,7 +66,7 @@ UIPlayerInfo::UIPlayerInfo(NxSdk::NxUiContext& ui, std::string name) : vx::Node(
     imgBorder->SetActive(false);
 
     // Level: a gold seal on the avatar's lower edge.
-    auto& seal = At(button.Add<NxPanel>("goLevel", T::Round(T::GOLD, T::RED_DARK, 22)),
+    auto& seal = At(button.Add<NxPanel>("goLevel", MenuLook::Inlay(T::GOLD, T::RED_DARK, 22)),
                     {avatarAt.x + AVATAR / 2 - 30, avatarAt.y + AVATAR - 30}, {60, 44});
     txtLevel = &Label(seal, "txtLevel", 26, T::RED_DARK, vx::TextAlign::Center);
     txtLevel->SetStretch(true);
@@ -75,7 +77,7 @@ UIPlayerInfo::UIPlayerInfo(NxSdk::NxUiContext& ui, std::string name) : vx::Node(
         &At(Label(button, "txtName", 30, T::CREAM, vx::TextAlign::Left), {textX, 10}, {BAR_WIDTH - 60, 44});
     txtName->SetRichText(false);
     txtName->SetShadow({0, 0, 0, 160}, {0, 2});
-    auto& vip = At(button.Add<NxPanel>("goVip", T::Round(T::GOLD, T::GOLD_LIGHT, 14)),
+    auto& vip = At(button.Add<NxPanel>("goVip", MenuLook::Inlay(T::GOLD, T::GOLD_LIGHT, 14)),
                    {textX + BAR_WIDTH - 56, 16}, {56, 32});
     Label(vip, "txtVip", 20, T::RED_DARK, vx::TextAlign::Center).SetText("<b>VIP</b>");
     vip.Find("txtVip")->SetStretch(true);
@@ -83,9 +85,9 @@ UIPlayerInfo::UIPlayerInfo(NxSdk::NxUiContext& ui, std::string name) : vx::Node(
     goVip = &vip;
 
     // Experience bar: a dark track, a jade fill from the left, the figures over both.
-    auto& track = At(button.Add<NxPanel>("goExpBar", T::Round(vx::Color{30, 16, 8, 220}, T::GOLD_DARK, 13)),
+    auto& track = At(button.Add<NxPanel>("goExpBar", MenuLook::Inlay(MenuLook::PILL, T::GOLD_DARK, 13)),
                      {textX, 58}, {BAR_WIDTH, 26});
-    auto& fill = track.Add<NxPanel>("progressBar", T::Round(T::JADE, T::JADE, 10));
+    auto& fill = track.Add<NxPanel>("progressBar", MenuLook::Inlay(T::JADE, T::JADE, 10));
     fill.SetAnchor({0, 0.5F});
     fill.SetPivot({0, 0.5F});
     fill.SetPosition({3, 0});
@@ -95,12 +97,12 @@ UIPlayerInfo::UIPlayerInfo(NxSdk::NxUiContext& ui, std::string name) : vx::Node(
     txtExp = &Label(track, "txtExp", 18, T::CREAM, vx::TextAlign::Center);
     txtExp->SetStretch(true);
     txtExp->SetRichText(false);
-    txtExp->SetOutline({0, 0, 0, 200}, 1.5F);
+    txtExp->SetShadow({0, 0, 0, 220}, {0, 2});
 
     // Gold: a coin and the running total.
-    auto& pill = At(button.Add<NxPanel>("goGold", T::Round(vx::Color{30, 16, 8, 200}, T::GOLD_DARK, 20)),
+    auto& pill = At(button.Add<NxPanel>("goGold", MenuLook::Inlay(MenuLook::PILL, T::GOLD_DARK, 20)),
                     {textX, 96}, {BAR_WIDTH - 50, 40});
-    auto& coin = pill.Add<NxPanel>("imgGold", T::Round(T::GOLD, T::GOLD_DARK, 17));
+    auto& coin = pill.Add<NxPanel>("imgGold", MenuLook::Inlay(T::GOLD, T::GOLD_DARK, 17));
     coin.SetAnchor({0, 0.5F});
     coin.SetPosition({18, 0});
     coin.SetSize({34, 34});
