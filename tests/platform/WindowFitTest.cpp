@@ -1,6 +1,6 @@
 // A window of any shape shows the 750 x 1334 stage fitted and centred, bars around it, and
-// mouse events land on the stage pixel under them. Runs on SDL's offscreen video driver (a
-// real window path with no display).
+// mouse events land on the stage pixel under them. Runs on SDL's dummy video driver asked for
+// by name (the window path, with no display and no GL driver).
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 std::unique_ptr<vx::SdlRuntime> Window(int w, int h) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     vx::SdlRuntimeOptions o;
     o.width = w;
     o.height = h;
@@ -37,7 +37,7 @@ void Click(vx::SdlRuntime& rt, int x, int y) {
 
 TEST(WindowFitTest, StageIsLetterboxedAndClicksMapThroughTheFit) {
     auto rt = Window(1000, 1000);
-    if (!rt) GTEST_SKIP() << "SDL has no offscreen video driver here";
+    if (!rt) GTEST_SKIP() << "SDL cannot open a window on its dummy driver here";
     struct Case {
         int w, h;
         vx::Rect viewport;
