@@ -50,6 +50,9 @@
 #include "shell/GameLifecycle.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
+#include "social/LShare.h"
+#include "social/NxRateAppController.h"
+#include "social/SocialLayers.h"
 #include "ui_kit/NxLayerController.h"
 #include "ui_kit/NxLayerRegistry.h"
 #include "ui_kit/NxNotifyController.h"
@@ -77,6 +80,8 @@ struct AppWorld::Platform {
             analytics.Poll();
             ads.Poll();
             social.Poll();
+            share.Poll();
+            storeReview.Poll();
         });
     }
 
@@ -88,6 +93,7 @@ struct AppWorld::Platform {
     vx::OfflineAdvertising ads;
     vx::OfflineSocialSignIn social;
     vx::ClipboardShare share;
+    vx::DesktopStoreReview storeReview;
     vx::NullVibrator vibrator;
     vx::SdlImageCodec imageCodec;
     vx::Connection poll;
@@ -245,6 +251,10 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
 
     systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
+    RegisterSocialLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    LShare::SetShareService(&platform_->share);
+    rate_ = std::make_unique<NxSdk::NxRateAppController>(
+        NxSdk::NxRateAppController::Deps{*prefs_, loop, &platform_->storeReview, {}, {}});
 
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
@@ -277,6 +287,7 @@ AppWorld::~AppWorld() {
     stage.Flush();
     if (toasts_) toasts_->Detach().reset();
     stage.Flush();
+    LShare::SetShareService(nullptr);
 }
 
 bool AppWorld::UseLanguage(const std::string& code) {

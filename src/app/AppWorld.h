@@ -34,6 +34,7 @@ class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
 class NxFacebookManager;
+class NxRateAppController;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
     vx::Connection facebookFollowUp_;
     std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
+    std::unique_ptr<NxSdk::NxRateAppController> rate_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;
