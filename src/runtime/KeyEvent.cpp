@@ -6,7 +6,7 @@
 namespace vx {
 namespace {
 
-constexpr std::array<std::pair<Key, std::string_view>, 15> NAMES{{
+constexpr std::array<std::pair<Key, std::string_view>, 20> NAMES{{
     {Key::Escape, "escape"},
     {Key::Enter, "enter"},
     {Key::Tab, "tab"},
