@@ -34,7 +34,7 @@ constexpr float COL_PITCH = 176;
 constexpr float VIEW_W = LEventDailyReward::PER_ROW * COL_PITCH;
 constexpr float VIEW_H = LEventDailyReward::VISIBLE_ROWS * LEventDailyReward::ROW_PITCH;
 constexpr float CARD_W = VIEW_W + 30;
-constexpr float CARD_H = VIEW_H + 330;
+constexpr float CARD_H = VIEW_H + 290;
 }  // namespace
 
 LEventDailyReward::LEventDailyReward(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
@@ -51,19 +51,19 @@ LEventDailyReward::LEventDailyReward(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) 
     view.SetAnchor({0.5F, 0});
     view.SetPivot({0.5F, 0});
     view.SetSize({VIEW_W, VIEW_H});
-    view.SetPosition({0, 100});
+    view.SetPosition({0, 90});
     view.horizontal = false;
     scroll = &view;
     goItemContent = &view.Content();
 
     auto& receive = DialogParts::AddButton(ui, card, "goBtReceive", "RECEIVE", T::ButtonPrimary(), {280, 96});
     receive.SetAnchor({0.5F, 1});
-    receive.SetPosition({-160, -100});
+    receive.SetPosition({-160, -90});
     goBtReceive = &receive;
     receiveClick_ = receive.AddClickListener([this] { BtReceiveClickListener(); });
     auto& x2 = DialogParts::AddButton(ui, card, "goBtReceiveX2", "RECEIVE_X2", T::ButtonGold(), {280, 96});
     x2.SetAnchor({0.5F, 1});
-    x2.SetPosition({160, -100});
+    x2.SetPosition({160, -90});
     goBtReceiveX2 = &x2;
     x2Click_ = x2.AddClickListener([this] { BtReceiveX2ClickListener(); });
     auto& loading = DialogParts::AddText(x2, "goLoadingAds", "VIDEO_LOADING", T::TEXT_SMALL, T::INK);

@@ -64,7 +64,7 @@ UILEventItem::UILEventItem(NxSdk::NxUiContext& ui) : vx::Node("UILEventItem") {
     SetSize({WIDTH, HEIGHT - 10});
     auto& bt = Add<NxSdk::NxButton>(ui, "button");
     bt.SetStretch(true);
-    bt.SetPanelStyle(NxSdk::NxPanelStyle{});
+    bt.SetPanelStyle(NxSdk::NxPanelStyle::Flat(vx::Color{255, 255, 255, 0}, 0));
     bt.SetPressScale(0.98F);
     button = &bt;
     click_ = bt.AddClickListener([this] { onTap.Emit(dItem); });
@@ -109,6 +109,8 @@ void UILEventItem::LoadItem(const DEventItem& item) {
     dItem = item;
     SetActive(true);
     button->SetNxInteractable(true);
+    // Scripts and tests find a row by its event type.
+    button->SetName("btEventItem" + item.type);
     imgBackground->SetActive(true);
     imgBackground->SetTint(vx::Color::White());
     goEvent->SetActive(true);
@@ -148,7 +150,7 @@ void UILEventItem::ShowBanner(const NxSdk::NxSprite& sprite) {
     imgBanner->SetTint(vx::Color::White());
     imgBanner->SetNativeSize();
     imgBanner->SetActive(true);
-    imgBackground->SetTint(vx::Color{255, 255, 255, 0});
+    imgBackground->SetActive(false);  // the banner's own shape shows
     if (bannerMulti_) txtName->SetText("");
 }
 

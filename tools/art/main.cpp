@@ -128,8 +128,10 @@ int Banners(const Art& art, const std::filesystem::path& dir) {
             const std::string title = std::string(lang) == "vi"   ? b.vi
                                       : std::string(lang) == "en" ? b.en
                                                                   : b.cn;
-            const Canvas c = art.EventBanner(b.kind, title);
             const std::string name = b.file;
+            // A JPEG has no transparency: its corners take the colour of the events list.
+            Canvas c(Art::BANNER_W, Art::BANNER_H, name.ends_with(".jpg") ? Hex(0x5C3520) : Hex(0, 0));
+            c.Draw(art.EventBanner(b.kind, title), 0, 0);
             std::string bytes = name.ends_with(".jpg")
                                     ? NxSdk::NxImageCodec::EncodeJpg(c.ToImage(), 90).value_or("")
                                     : c.Png();
