@@ -44,11 +44,11 @@ TEST(EventRulesTest, DailyScrollKeepsTodayInViewAndTheTilesInside) {
     };
     // Four tiles a row, three rows in view: the last row never rises above the bottom.
     const Case cases[] = {
-        {7, 0, 0}, {7, 3, 0}, {7, 6, 0},      // two rows: never scrolled
-        {16, 3, 0}, {16, 8, 1}, {16, 15, 1},  // four rows: at most one
-        {28, 9, 2}, {28, 20, 4}, {28, 27, 4}, // seven rows: at most four
-        {30, 9, 2}, {30, 20, 5},              // eight rows
-        {0, 0, 0},  {7, -3, 0},               // no gifts, a broken index
+        {7, 0, 0},  {7, 3, 0},   {7, 6, 0},    // two rows: never scrolled
+        {16, 3, 0}, {16, 8, 1},  {16, 15, 1},  // four rows: at most one
+        {28, 9, 2}, {28, 20, 4}, {28, 27, 4},  // seven rows: at most four
+        {30, 9, 2}, {30, 20, 5},               // eight rows
+        {0, 0, 0},  {7, -3, 0},                // no gifts, a broken index
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " gifts, day " + std::to_string(c.current));
