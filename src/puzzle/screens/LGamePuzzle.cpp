@@ -5,6 +5,7 @@
 #include "assets/AssetManager.h"
 #include "assets/NxAudioController.h"
 #include "assets/NxLanguage.h"
+#include "backend/APICode.h"
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
 #include "board/view/BoardLayout.h"
@@ -602,6 +603,16 @@ void LGamePuzzle::HideLayer() {
     // An idle sign-out during a daily puzzle already went back to sign-in: nothing to refresh.
     if (IsDaily() && store && store->_signinType != SigninType::NONE) {
         ShowLoading();
+        // The game-wide puzzle state applies the answer; this screen, hidden, still owes the
+        // loading indicator its end.
+        if (auto* web = NxSdk::WebService::NxWebServiceController::Instance())
+            dailyRefresh_ =
+                web->AddListener([this](const std::string& code, NxSdk::WebService::NxWebServiceStatus,
+                                        const std::string&, const std::string&) {
+                    if (code != APICode::VEXA_DAILY) return;
+                    HideLoading();
+                    dailyRefresh_.Disconnect();
+                });
         GameWebService::SendGetVexaDaily();
     }
 }

@@ -258,7 +258,7 @@ private:
     std::vector<DRewardItem> shownRewards_;
     std::optional<SolveReport> unsentSolve_;
     std::vector<vx::Connection> clicks_;
-    vx::Connection webListener_, adsListener_, engineListener_;
+    vx::Connection webListener_, adsListener_, engineListener_, dailyRefresh_;
 };
 
 }  // namespace vexaquz

@@ -104,6 +104,8 @@ TEST_F(PuzzleJourney, DailyPuzzleSolvedShowsRewardsAndIsRecordedAndRanked) {
     Seconds(0.8);
     EXPECT_FALSE(LayerOpen(LGamePuzzle::KEY));
     Await(APICode::VEXA_DAILY, beforeClose);
+    rig->app.Step();
+    EXPECT_FALSE(rig->layers->IsLayerLoadingActive());
     EXPECT_TRUE(ads.barClickable);
 }
 

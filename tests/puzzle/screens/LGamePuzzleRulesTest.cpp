@@ -341,7 +341,11 @@ TEST_F(PuzzleRules, ClosingAfterASignOutSendsNoDailyRequest) {
 TEST_F(PuzzleRules, KeyboardShortcuts) {
     LGamePuzzle& s = Open(FirstMate(), false);
     Start();
-    EXPECT_TRUE(s.HandleKey("h", false));
+    // From the keyboard through the loop, as the desktop delivers it.
+    vx::KeyEvent h;
+    h.key = vx::Key::H;
+    rig->app.Loop().KeyDown(h);
+    EXPECT_TRUE(h.handled);
     EXPECT_EQ(s.Pending(APICode::VEXA_USEITEM), 1);
     ASSERT_TRUE(Pump([&] { return ArrowsShown() == 1; }));
     EXPECT_TRUE(s.HandleKey("r", false));
