@@ -16,6 +16,7 @@
 #include "runtime/Log.h"
 #include "runtime/MainLoop.h"
 #include "runtime/Preferences.h"
+#include "ui_kit/LPopup.h"
 #include "ui_kit/NxSafeArea.h"
 
 namespace NxSdk {
@@ -265,6 +266,16 @@ bool NxAdsManager::ShowAdReward(const std::string& code) {
         return false;
     }
     return true;
+}
+
+bool NxAdsManager::ShowAdRewardOrNotice(const std::string& code) {
+    if (ShowAdReward(code)) return true;
+    ShowNotLoadedNotice();
+    return false;
+}
+
+void NxAdsManager::ShowNotLoadedNotice() {
+    LPopup::OpenPopup("NOTIFICATION", NOT_LOADED_NOTICE);
 }
 
 void NxAdsManager::SendRewardCallback(bool isRewarded) {

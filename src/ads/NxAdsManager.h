@@ -68,7 +68,7 @@ public:
         bool testMode = false;
         NxShowBannerType showBannerType = NxShowBannerType::NORMAL;
         std::vector<NxAdsType> customTypes{NxAdsType::INTERSTITIAL, NxAdsType::VIDEO};
-        std::optional<unsigned> seed;  // of the interstitial draw; random when none
+        std::optional<unsigned> seed;                        // of the interstitial draw; random when none
         double allowWaitingSeconds = ALLOW_WAITING_SECONDS;  // the house screen may wait for a network ad
 
         // The built-in configuration's values; its text is also the unit list.
@@ -97,6 +97,11 @@ public:
     // True when a rewarded video or a rewarded house ad is being shown; false while a house ad
     // is open or when none is ready (loads start for the next time).
     bool ShowAdReward(const std::string& code);
+    // ShowAdReward, telling the player "0_Ads/ADNOT_LOAD_YET" when no video could be shown: what
+    // every asking screen does with a false.
+    bool ShowAdRewardOrNotice(const std::string& code);
+    static void ShowNotLoadedNotice();
+    static constexpr const char* NOT_LOADED_NOTICE = "0_Ads/ADNOT_LOAD_YET";
     // True when an interstitial is being shown and counted.
     bool ShowAdInterstitial(int rate);
     void ShowAdBanner();

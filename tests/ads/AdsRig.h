@@ -97,6 +97,11 @@ public:
         EXPECT_TRUE(server_.Start());
     }
 
+    // The handlers use the members below: the server stops before they go.
+    ~HouseAdBackend() { server_.Stop(); }
+    HouseAdBackend(const HouseAdBackend&) = delete;
+    HouseAdBackend& operator=(const HouseAdBackend&) = delete;
+
     std::string Url(const std::string& path) const { return server_.Url(path); }
     std::string Api() const { return server_.Url("/api/"); }
 

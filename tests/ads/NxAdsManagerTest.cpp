@@ -7,6 +7,7 @@
 #include "AdsRig.h"
 #include "ads/AdsCode.h"
 #include "ads/AdsLayers.h"
+#include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxLayerRegistry.h"
 #include "ui_kit/NxSafeArea.h"
@@ -88,6 +89,17 @@ TEST_F(NxAdsManagerTest, ShowAdRewardUsesTheNetworkVideoThenTheHouseVideoElseNot
         app.Step();
         ads.reset();
     }
+}
+
+TEST_F(NxAdsManagerTest, AVideoThatCannotBeShownIsExplainedToThePlayer) {
+    sdk.failingUnits = {VIDEO_UNIT, INTERS_UNIT};
+    Start();
+    EXPECT_FALSE(ads->ShowAdRewardOrNotice(AdsCode::FREE_FZHEART));
+    app.Step(2);
+    auto* popup = layers->GetLayer<NxSdk::LPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Message().Text(), NxAdsManager::NOT_LOADED_NOTICE) << "no translations here: the key";
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(NxAdsManagerTest, ANetworkVideoReportsOnceWhateverItsEnd) {
