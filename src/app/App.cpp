@@ -223,10 +223,14 @@ int App::RunLoop() {
         runtime_->Run();
     }
 
+    // Steps left: the player quit or a time-out came first (an --exit-on-* end is a pass).
     if (driver && !driver->Done()) {
-        const bool timedOut = ended_ && outcome_ == EXIT_CODE_TIMED_OUT;
-        driver->Abandon(timedOut ? "timed out" : "the game ended before this step did");
-        if (!timedOut) outcome_ = EXIT_CODE_SCRIPT_FAILED;
+        if (!ended_) {
+            driver->Abandon("the game ended before this step did");
+            outcome_ = EXIT_CODE_SCRIPT_FAILED;
+        } else if (outcome_ == EXIT_CODE_TIMED_OUT) {
+            driver->Abandon("timed out");
+        }
     }
 
     if (options_.screenshot) {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "runtime/Button.h"
+#include "runtime/KeyEvent.h"
+#include "runtime/MainLoop.h"
 #include "runtime/Stage.h"
+#include "runtime/VirtualClock.h"
 
 namespace {
 
@@ -120,3 +123,57 @@ TEST_F(InputTest, ButtonClickListenersInteractableAndDestroyedMidClick) {
 }
 
 }  // namespace
+
+// Keys go to the focused node first; what it leaves reaches the game, and an Esc nobody took is
+// the back action. The focus goes with a press elsewhere and with its node.
+struct Typist : Node {
+    explicit Typist(std::string name, std::vector<std::string>* log) : Node(std::move(name)), log_(log) {
+        SetInputEnabled(true);
+        SetSize({100, 100});
+    }
+    void OnPointerDown(vx::PointerEvent&) override { wantFocus = true; }
+    void OnKeyDown(vx::KeyEvent& e) override {
+        log_->push_back(Name() + ":key " + std::string(vx::KeyName(e.key)));
+        e.handled = e.key == vx::Key::Enter;
+    }
+    void OnTextInput(std::string_view t) override { log_->push_back(Name() + ":text " + std::string(t)); }
+    void OnFocusChanged(bool f) override { log_->push_back(Name() + (f ? ":focus" : ":blur")); }
+    std::vector<std::string>* log_;
+    bool wantFocus = false;
+};
+
+TEST(InputFocusTest, KeysAndTextReachTheFocusedNodeThenTheGame) {
+    vx::VirtualClock clock;
+    vx::MainLoop loop(clock, {750, 1334});
+    std::vector<std::string> log;
+    auto& field = loop.GetStage().Scene().Add<Typist>("field", &log);
+    auto& other = loop.GetStage().Scene().Add<Typist>("other", &log);
+    other.SetPosition({0, 300});
+    int backs = 0;
+    vx::Connection back = loop.onBack.Connect([&] { ++backs; });
+    vx::Connection unhandled = loop.Input().onUnhandledKey.Connect(
+        [&](vx::KeyEvent& e) { log.push_back("game:key " + std::string(vx::KeyName(e.key))); });
+    auto key = [&](vx::Key k) {
+        vx::KeyEvent e;
+        e.key = k;
+        loop.KeyDown(e);
+    };
+
+    key(vx::Key::Escape);  // nothing focused: the game's, and back
+    EXPECT_EQ(backs, 1);
+    loop.Input().SetFocus(&field);
+    loop.Input().TextInput("Việt");
+    key(vx::Key::Enter);   // taken by the field
+    key(vx::Key::Escape);  // left by it: the game's, and back
+    EXPECT_EQ(backs, 2);
+    loop.Input().PointerDown(0, {375, 967});  // a press on the other node
+    loop.Input().PointerUp(0, {375, 967});
+    loop.Input().TextInput("lost");
+    loop.Input().SetFocus(&other);
+    other.SetActive(false);
+    EXPECT_EQ(loop.Input().Focused(), nullptr);
+    EXPECT_FALSE(loop.Input().WantsText());
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"game:key escape", "field:focus", "field:text Việt", "field:key enter",
+                                       "field:key escape", "game:key escape", "field:blur", "other:focus"}));
+}
