@@ -21,6 +21,7 @@
 #include "backend/NxWebServiceController.h"
 #include "economy/EconomyLayers.h"
 #include "economy/LEvent.h"
+#include "economy/LEventDailyReward.h"
 #include "economy/LEventFirstPurchase.h"
 #include "economy/LLevelGift.h"
 #include "economy/LReward.h"
@@ -30,6 +31,7 @@
 #include "runtime/HttpFrameService.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/services/testing/FakeServices.h"
+#include "shell/EventPopupRecords.h"
 #include "shell/RewardStrings.h"
 #include "support/ScreenRig.h"
 #include "ui_kit/NxButton.h"
@@ -351,6 +353,33 @@ TEST_F(EventScreensTest, GiftScreensInChinese) {
     ASSERT_TRUE(Top<LLevelGift>(LLevelGift::KEY));
     rig->app.StepSeconds(1);
     EXPECT_TRUE(rig->Shot("level_gift_zh-CN.png"));
+}
+
+TEST_F(EventScreensTest, DailyGiftOnTheFifthDay) {
+    auto record = Payload<DEventDailyReward>(
+        Call(APICode::EVENT_DAILYREWARD_CHECK, [] { GameWebService::SendEventDailyRewardCheckRequest(); }));
+    ASSERT_FALSE(record.item.empty());
+    record.current = 4;
+    for (const char* lang : {"vi", "zh-CN"}) {
+        rig->UseLanguage(lang);
+        EventPopupRecords::dailyReward = record;
+        Layers().ShowLayer(LEventDailyReward::KEY);
+        auto* popup = Top<LEventDailyReward>(LEventDailyReward::KEY);
+        ASSERT_TRUE(popup);
+        ASSERT_GE(popup->uiItems.size(), 5U);
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(popup->uiItems[i]->goReceived->ActiveSelf(), i < 4) << i;
+            EXPECT_EQ(popup->uiItems[i]->goToday->ActiveSelf(), i == 4) << i;
+        }
+        EXPECT_EQ(popup->uiItems[4]->txtName->Text(), rig->loc->Translate("TODAY").value_or("?"));
+        EXPECT_TRUE(popup->goBtReceive->ActiveSelf());
+        // Shown today: the start-up sequence does not open it again.
+        EXPECT_TRUE(store->_userCache->GetEventByType(GameEventType::DAILY_REWARD)
+                        .IsReceivedOrShowPopuped(store->UpdateServerTime(), true));
+        if (rig->HasShippedArt()) EXPECT_TRUE(rig->Shot(std::string("daily_gift_day5_") + lang + ".png"));
+        popup->BtCloseClickListener();
+        rig->app.StepSeconds(0.8);
+    }
 }
 
 TEST_F(EventScreensTest, RewardPopupWithOneAndSevenRewards) {
