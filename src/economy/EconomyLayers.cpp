@@ -3,6 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "economy/LEvent.h"
+#include "economy/LEventDailyReward.h"
+#include "economy/LEventFirstPurchase.h"
+#include "economy/LLevelGift.h"
 #include "economy/LLevelUp.h"
 #include "economy/LReward.h"
 #include "economy/LShop.h"
@@ -25,6 +29,10 @@ void RegisterEconomyLayers(NxSdk::NxLayerRegistry& registry) {
     AddLayer<LLevelUp>(registry);
     AddLayer<LShop>(registry);
     AddLayer<LShopPopup>(registry);
+    AddLayer<LEvent>(registry);
+    AddLayer<LEventDailyReward>(registry);
+    AddLayer<LEventFirstPurchase>(registry);
+    AddLayer<LLevelGift>(registry);
 }
 
 }  // namespace vexaquz
