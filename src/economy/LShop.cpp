@@ -234,9 +234,13 @@ void LShop::BtBackClickListener() {
 
 void LShop::OpenPopupConfirm(const DShopItem& data, float money, std::int32_t day,
                              std::function<void(bool)> callback) {
+    // The item as its tile names it: the translation, else the catalogue's name.
+    const std::string key = UITabShopOtherItem::NameKey(data);
+    const std::string name =
+        key.empty() ? data.produc_name : NxSdk::NxLanguage::GetLanguageTranslation(key, data.produc_name);
     const std::string content =
         Format(Tr("50_PopupContents/BI_CONFIRM"),
-               {NxSdk::NxCommon::FillColorString("[" + data.produc_name + "]", BLUE),
+               {NxSdk::NxCommon::FillColorString("[" + name + "]", BLUE),
                 NxSdk::NxCommon::FillColorString("[" + ShopOffer::DurationText(day, Tr) + "]", GREEN),
                 NxSdk::NxCommon::FillColorString(NxSdk::NxCommon::ConvertStringMoney(money, ","), ORANGE)});
     const std::string shopid = data.shopid;
