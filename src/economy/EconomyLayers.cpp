@@ -3,8 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "economy/LEvent.h"
+#include "economy/LEventDailyReward.h"
+#include "economy/LEventFirstPurchase.h"
+#include "economy/LLevelGift.h"
 #include "economy/LLevelUp.h"
 #include "economy/LReward.h"
+#include "economy/LShop.h"
+#include "economy/LShopPopup.h"
 #include "ui_kit/NxLayerRegistry.h"
 
 namespace vexaquz {
@@ -21,6 +27,12 @@ void AddLayer(NxSdk::NxLayerRegistry& registry) {
 void RegisterEconomyLayers(NxSdk::NxLayerRegistry& registry) {
     AddLayer<LReward>(registry);
     AddLayer<LLevelUp>(registry);
+    AddLayer<LShop>(registry);
+    AddLayer<LShopPopup>(registry);
+    AddLayer<LEvent>(registry);
+    AddLayer<LEventDailyReward>(registry);
+    AddLayer<LEventFirstPurchase>(registry);
+    AddLayer<LLevelGift>(registry);
 }
 
 }  // namespace vexaquz

@@ -1,118 +1,88 @@
 #include "economy/UIPuzzlePackageItem.h"
 
-#include <charconv>
-
 #include "assets/AssetManager.h"
+#include "assets/NxLanguage.h"
 #include "backend/DatabaseManager.h"
 #include "common/NxCommon.h"
+#include "economy/ShopLook.h"
 #include "runtime/ImageNode.h"
-#include "ui_kit/NxButton.h"
+#include "runtime/JsonRecord.h"
+#include "ui_kit/NxPanel.h"
 #include "ui_kit/NxText.h"
-#include "ui_kit/NxUiContext.h"
 #include "ui_kit/NxUiTheme.h"
 
 namespace vexaquz {
 
 namespace T = NxSdk::NxTheme;
+using NxSdk::NxPanel;
+using NxSdk::NxText;
 
-UIPuzzlePackageItem::UIPuzzlePackageItem(NxSdk::NxUiContext& ui, std::string pack, bool loadNumber,
-                                         std::string name)
-    : NxPanel(std::move(name), T::Card()), packName(std::move(pack)), allowLoadNumber(loadNumber), ui_(ui) {
+UIPuzzlePackageItem::UIPuzzlePackageItem(NxSdk::NxUiContext& ui, std::string pack, bool loadNumber)
+    : NxButton(ui, "UIPuzzlePackageItem_" + pack), packName(std::move(pack)), allowLoadNumber(loadNumber) {
+    SetPanelStyle(T::Round(T::PAPER, T::GOLD_DARK, 22));
     SetSize({WIDTH, HEIGHT});
-    auto text = [&](const char* n, float y, float h, float font, vx::Color color) -> NxSdk::NxText& {
-        auto& t = Add<NxSdk::NxText>(n);
-        t.SetAnchor({0.5F, 0});
-        t.SetPivot({0.5F, 0});
-        t.SetPosition({0, y});
-        t.SetSize({WIDTH - 24, h});
-        t.SetFontSize(font);
-        t.SetColor(color);
-        t.SetAlign(vx::TextAlign::Center);
-        t.SetVAlign(vx::TextVAlign::Middle);
-        t.SetRichText(false);
-        return t;
-    };
-    txtName = &text("txtName", 16, 52, T::TEXT_BODY, T::INK);
-    auto& icon = Add<vx::ImageNode>("imgIcon");
-    icon.SetAnchor({0.5F, 0});
-    icon.SetPivot({0.5F, 0});
-    icon.SetPosition({0, 72});
-    icon.SetSize({150, 150});
-    icon.SetPreserveAspect(true);
+    auto& nameText = ShopLook::Text(*this, "txtName", 24, T::INK);
+    nameText.SetAnchor({0.5F, 0});
+    nameText.SetPivot({0.5F, 0});
+    nameText.SetSize({WIDTH - 16, 52});
+    nameText.SetPosition({0, 8});
+    nameText.SetWrap(true);
+    txtName = &nameText;
+    auto& well = Add<NxPanel>("well", T::Round(T::WOOD_DARK, T::GOLD_DARK, 16));
+    well.SetAnchor({0.5F, 0});
+    well.SetPivot({0.5F, 0});
+    well.SetSize({WIDTH - 40, 130});
+    well.SetPosition({0, 62});
+    auto& icon = well.Add<vx::ImageNode>("imgIcon");
+    icon.SetSize({116, 116});
     imgIcon = &icon;
-    txtReward = &text("txtReward", 226, 44, T::TEXT_BODY, T::RED_DARK);
-    auto& buy = Add<NxSdk::NxButton>(ui, "goBtBuy");
-    buy.SetPanelStyle(T::ButtonGold());
+    auto& reward = ShopLook::Text(well, "txtReward", 26, T::GOLD_LIGHT);
+    reward.SetAnchor({1, 1});
+    reward.SetPivot({1, 1});
+    reward.SetSize({80, 34});
+    reward.SetPosition({-6, -4});
+    reward.SetOutline(T::WOOD_DARK, 2);
+    txtReward = &reward;
+    auto& buy = Add<NxPanel>("goBtBuy", T::ButtonGold());
     buy.SetAnchor({0.5F, 1});
     buy.SetPivot({0.5F, 1});
-    buy.SetSize({WIDTH - 48, 84});
-    buy.SetPosition({0, -20});
+    buy.SetSize({WIDTH - 32, 72});
+    buy.SetPosition({0, -14});
     goBtBuy = &buy;
-    auto& price = buy.Add<NxSdk::NxText>("txtPrice");
-    price.SetStretch(true);
-    price.SetFontSize(T::TEXT_BUTTON);
-    price.SetColor(T::INK);
-    price.SetAlign(vx::TextAlign::Center);
-    price.SetVAlign(vx::TextVAlign::Middle);
-    price.SetRichText(false);
-    price.SetInputEnabled(false);
-    txtPrice = &price;
-    buyClick_ = buy.AddClickListener([this] { Tapped(); });
+    auto& priceText = ShopLook::Text(buy, "txtPrice", 26, T::RED_DARK);
+    priceText.SetStretch(true);
+    txtPrice = &priceText;
+    click_ = AddClickListener([this, &ui] {
+        ui.PlaySound("buttonclick_1");
+        if (owner_ && hasItem_) owner_->PackItemSelect(*this);
+    });
 }
 
-int UIPuzzlePackageItem::RewardCount(const std::string& note) {
-    const std::string first = note.substr(0, note.find(','));
-    const size_t hyphen = first.find('-');
-    if (hyphen == std::string::npos) return 0;
-    const std::string count = first.substr(hyphen + 1);
-    int n = 0;
-    auto [ptr, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
-    if (ec != std::errc() || ptr != count.data() + count.size()) return 0;
-    return n > 0 ? n : 0;
+std::string UIPuzzlePackageItem::RewardCountText(std::string_view note) {
+    const std::string_view first = note.substr(0, note.find(','));
+    const size_t dash = first.find('-');
+    if (dash == std::string_view::npos) return {};
+    const auto n = vx::ParseIntegerText<std::int64_t>(NxSdk::NxCommon::Trim(first.substr(dash + 1)));
+    return n && *n > 0 ? "x" + std::to_string(*n) : std::string();
 }
 
-std::string UIPuzzlePackageItem::RewardText(const std::string& note) {
-    const int n = RewardCount(note);
-    return n > 0 ? "x" + std::to_string(n) : std::string();
-}
-
-DShopItem* UIPuzzlePackageItem::FindShopItem() const {
+bool UIPuzzlePackageItem::LoadPackage(PuzzlePackageOwner* owner) {
+    owner_ = owner;
     DatabaseManager* store = DatabaseManager::Instance();
-    return store ? store->GetShopItemByImgId(ProductType::PACKAGE, packName) : nullptr;
-}
-
-void UIPuzzlePackageItem::LoadPackage(std::function<void(UIPuzzlePackageItem&)> owner) {
-    owner_ = std::move(owner);
-    DShopItem* item = FindShopItem();
-    const auto* assets = NxSdk::AssetManager::Instance();
-    const NxSdk::NxSprite sprite = assets ? assets->GetPackageById(packName) : NxSdk::NxSprite{};
-    imgIcon->SetActive(bool(sprite));
-    if (sprite) {
-        imgIcon->SetTexture(sprite.texture);
-        imgIcon->SetSource(sprite.source);
-    }
-    if (!item) {
-        // Nothing to buy: no price, no button.
-        dItem.reset();
-        price = 0;
-        txtName->SetText("");
-        txtReward->SetText("");
-        txtPrice->SetText("");
-        goBtBuy->SetActive(false);
-        return;
-    }
-    dItem = *item;
-    txtName->SetText(ui_.Translate(item->GetNameKey()));
-    txtReward->SetText(allowLoadNumber ? RewardText(item->note) : std::string());
-    const auto& prices = item->GetRealPrices();
-    price = prices.empty() ? 0 : prices.front();
-    txtPrice->SetText(NxSdk::NxCommon::ConvertStringMoney(price, "."));
+    const DShopItem* found = store ? store->GetShopItemByImgId(ProductType::PACKAGE, packName) : nullptr;
+    hasItem_ = found != nullptr;
+    SetActive(hasItem_);
+    if (!found) return false;
+    dItem = *found;
+    txtName->SetText(NxSdk::NxLanguage::GetLanguageTranslation(dItem.GetNameKey(), dItem.produc_name));
+    if (const auto* assets = NxSdk::AssetManager::Instance())
+        NxSdk::NxCommon::ShowSprite(*imgIcon, assets->GetPackageById(dItem.img_id));
+    txtReward->SetText(allowLoadNumber ? RewardCountText(dItem.note) : std::string());
     goBtBuy->SetActive(true);
-}
-
-void UIPuzzlePackageItem::Tapped() {
-    ui_.PlaySound("buttonclick_1");
-    if (owner_ && dItem) owner_(*this);
+    const std::vector<float>& real = dItem.GetRealPrices();
+    price = real.empty() ? 0 : real.front();
+    txtPrice->SetText(NxSdk::NxCommon::ConvertStringMoney(price, "."));
+    return true;
 }
 
 }  // namespace vexaquz

@@ -1,65 +1,64 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "backend/DShopItem.h"
 #include "runtime/Signal.h"
-#include "ui_kit/NxPanel.h"
+#include "ui_kit/NxButton.h"
 
-namespace NxSdk {
-class NxButton;
-class NxText;
-class NxUiContext;
-}  // namespace NxSdk
 namespace vx {
 class ImageNode;
+}
+namespace NxSdk {
+class NxText;
 }
 
 namespace vexaquz {
 
-// One package tile (the package screen, the shop's package tab): the package's picture, name,
-// the count of its first reward and its price in gold, with a buy button. The tile names its
-// package by the shop item's image id; a package the catalogue does not hold shows no buy
-// button, and the shop item is looked up again when bought (the catalogue can change between).
-class UIPuzzlePackageItem : public NxSdk::NxPanel {
+// What a package tile hands a tap to: the shop's gold tab or the package screen.
+class PuzzlePackageOwner {
 public:
-    static constexpr float WIDTH = 300;
-    static constexpr float HEIGHT = 400;
+    virtual void PackItemSelect(class UIPuzzlePackageItem& tile) = 0;
 
-    UIPuzzlePackageItem(NxSdk::NxUiContext& ui, std::string packName, bool allowLoadNumber,
-                        std::string name = "UIPuzzlePackageItem");
+protected:
+    PuzzlePackageOwner() = default;
+    virtual ~PuzzlePackageOwner() = default;
+};
 
-    // The count after the first hyphen of the note's first entry ("101-5,102-2" gives 5); 0 when
-    // there is none or it cannot be read.
-    static int RewardCount(const std::string& note);
-    // "x5", or empty for a count of 0.
-    static std::string RewardText(const std::string& note);
+// A puzzle package tile (energy, hints and undos bought with gold), fixed in the screen that
+// shows it and naming its package by the image id of its shop item. It copies its catalogue entry
+// when it loads, so a newer catalogue never leaves it pointing at a freed one.
+class UIPuzzlePackageItem : public NxSdk::NxButton {
+public:
+    static constexpr float WIDTH = 216;
+    static constexpr float HEIGHT = 300;
 
-    // Binds the tile to its owner (called with the tile when bought) and fills it from the
-    // catalogue.
-    void LoadPackage(std::function<void(UIPuzzlePackageItem&)> owner);
-    // The package's shop item as the catalogue holds it now, null when it holds none.
-    DShopItem* FindShopItem() const;
-    bool CanBuy() const { return dItem.has_value(); }
+    UIPuzzlePackageItem(NxSdk::NxUiContext& ui, std::string packName, bool allowLoadNumber);
+
+    // Binds the tile to its owner and fills it; false (tile hidden) when the catalogue has no
+    // such package.
+    bool LoadPackage(PuzzlePackageOwner* owner);
+    void Unbind() { owner_ = nullptr; }
+    PuzzlePackageOwner* Owner() const { return owner_; }
+    bool HasItem() const { return hasItem_; }
+
+    // "x" + the count of the first entry of a reward list; empty when unreadable or not above 0.
+    static std::string RewardCountText(std::string_view note);
 
     std::string packName;
-    bool allowLoadNumber = true;
+    bool allowLoadNumber = false;
     vx::ImageNode* imgIcon = nullptr;
     NxSdk::NxText* txtName = nullptr;
     NxSdk::NxText* txtReward = nullptr;
     NxSdk::NxText* txtPrice = nullptr;
-    NxSdk::NxButton* goBtBuy = nullptr;
-    std::optional<DShopItem> dItem;  // the shop item as the tile was filled
+    vx::Node* goBtBuy = nullptr;
+    DShopItem dItem;
     float price = 0;
 
 private:
-    void Tapped();
-
-    NxSdk::NxUiContext& ui_;
-    std::function<void(UIPuzzlePackageItem&)> owner_;
-    vx::Connection buyClick_;
+    PuzzlePackageOwner* owner_ = nullptr;
+    bool hasItem_ = false;
+    vx::Connection click_;
 };
 
 }  // namespace vexaquz

@@ -6,7 +6,7 @@
 #include "backend/GameWebService.h"
 #include "common/NxCommon.h"
 #include "economy/LReward.h"
-#include "economy/UIPuzzlePackageItem.h"
+#include "economy/LShop.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
 #include "shell/GameLifecycle.h"
@@ -25,8 +25,8 @@ using NxSdk::WebService::NxWebServiceStatus;
 
 namespace {
 constexpr const char* TAG = "LPuzzlePackage";
-constexpr float CARD_W = 680;
-constexpr float CARD_H = 700;
+constexpr float CARD_W = 700;
+constexpr float CARD_H = 620;
 }  // namespace
 
 LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
@@ -68,24 +68,15 @@ LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     gold.SetRichText(false);
     txtGold = &gold;
 
-    // Two tiles on the first row, the third centred under them.
-    const vx::Vec2 places[] = {{-160, 190}, {160, 190}, {0, 420}};
+    // The three tiles in a row.
+    const float step = UIPuzzlePackageItem::WIDTH + 12;
     for (size_t i = 0; i < PACKAGES.size(); ++i) {
-        auto& tile = card.Add<UIPuzzlePackageItem>(ui, PACKAGES[i], true, "uiPack" + std::to_string(i));
+        auto& tile = card.Add<UIPuzzlePackageItem>(ui, PACKAGES[i], true);
+        tile.SetName("uiPack" + std::to_string(i));
         tile.SetAnchor({0.5F, 0});
         tile.SetPivot({0.5F, 0});
-        tile.SetSize({UIPuzzlePackageItem::WIDTH, 220});
-        tile.SetPosition(places[i % 3]);
+        tile.SetPosition({(float(i) - float(PACKAGES.size() - 1) / 2) * step, 200});
         uiPacks.push_back(&tile);
-    }
-    // Smaller tiles than the shop's: the picture and its count beside the name.
-    for (auto* tile : uiPacks) {
-        tile->imgIcon->SetSize({84, 84});
-        tile->imgIcon->SetPosition({-70, 58});
-        tile->txtReward->SetSize({110, 44});
-        tile->txtReward->SetPosition({70, 90});
-        tile->goBtBuy->SetSize({UIPuzzlePackageItem::WIDTH - 60, 64});
-        tile->goBtBuy->SetPosition({0, -14});
     }
 
     auto& close = card.Add<NxSdk::NxButton>(ui, "btClose");
@@ -107,7 +98,7 @@ void LPuzzlePackage::ShowLayer() {
     txtTitle_->SetText(Ui().Translate("2_Puzzle/PZ_PACKAGE"));
     // Bound on every showing: a cached screen must not keep tiles of an older catalogue.
     for (auto* tile : uiPacks)
-        tile->LoadPackage([this](UIPuzzlePackageItem& t) { PackItemSelect(t); });
+        tile->LoadPackage(this);
     ShowGold();
     if (!web_.Connected())
         if (auto* web = NxSdk::WebService::NxWebServiceController::Instance())
@@ -119,6 +110,8 @@ void LPuzzlePackage::ShowLayer() {
 void LPuzzlePackage::HideLayer() {
     NxLayer::HideLayer();
     web_.Disconnect();
+    for (auto* tile : uiPacks)
+        tile->Unbind();
     uiSelected = nullptr;
     pending_ = false;
 }
@@ -130,22 +123,19 @@ void LPuzzlePackage::ShowGold() {
 }
 
 void LPuzzlePackage::PackItemSelect(UIPuzzlePackageItem& tile) {
-    if (!tile.CanBuy() || pending_) return;
+    if (!tile.HasItem() || pending_) return;
     uiSelected = &tile;
-    const std::string content =
-        tile.txtName->Text() + "\n" + tile.txtPrice->Text() + " " + Ui().Translate("GOLD");
-    NxSdk::LPopup::OpenPopup(
-        "BUY_PACKAGE", content, "OK", "NO",
-        [this, alive = Life().Watch()](bool ok) {
-            if (ok && alive.Alive()) ConfirmBuy();
-        },
-        false);
+    LShop::OpenPopupBuyItemConfirm("BUY_PACKAGE", tile.txtPrice->Text() + " " + Ui().Translate("GOLD"),
+                                   tile.txtName->Text(), [this, alive = Life().Watch()](bool ok) {
+                                       if (ok && alive.Alive()) ConfirmBuy();
+                                   });
 }
 
 void LPuzzlePackage::ConfirmBuy() {
     if (!uiSelected || pending_) return;
     // Looked up now: the catalogue may have changed since the tile was filled.
-    DShopItem* item = uiSelected->FindShopItem();
+    DatabaseManager* store = DatabaseManager::Instance();
+    DShopItem* item = store ? store->GetShopItemByImgId(ProductType::PACKAGE, uiSelected->packName) : nullptr;
     if (!item || item->GetRealPrices().empty()) {
         NxSdk::LPopup::OpenPopup("NOTIFICATION", "ERROR", true);
         return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backend/NxWebServiceController.h"
+#include "economy/UIPuzzlePackageItem.h"
 #include "ui_kit/NxLayer.h"
 
 namespace NxSdk {
@@ -13,12 +14,10 @@ class NxText;
 
 namespace vexaquz {
 
-class UIPuzzlePackageItem;
-
 // The puzzle package screen (layer "LPuzzlePackage"): packages of energy, hints and undos bought
 // with gold, opened whenever the player runs short of one of them. A purchase adds to the bag
 // what the answer granted, shows it in "LReward" and lets the game refresh its puzzle counts.
-class LPuzzlePackage : public NxSdk::NxLayer {
+class LPuzzlePackage : public NxSdk::NxLayer, public PuzzlePackageOwner {
 public:
     static constexpr const char* KEY = "LPuzzlePackage";
     // The packages the screen offers, by their shop items' image ids.
@@ -27,7 +26,7 @@ public:
 
     explicit LPuzzlePackage(NxSdk::NxUiContext& ui);
 
-    void PackItemSelect(UIPuzzlePackageItem& tile);
+    void PackItemSelect(UIPuzzlePackageItem& tile) override;
     // "OK" in the confirmation: the purchase is sent for the selected tile.
     void ConfirmBuy();
 

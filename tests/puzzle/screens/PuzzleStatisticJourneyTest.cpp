@@ -224,7 +224,7 @@ TEST_F(StatisticJourney, BuyingAPackageRaisesTheEnergyAndShowsItsContents) {
     Seconds(0.6);
     ASSERT_EQ(p->uiPacks.size(), 3U);
     for (auto* tile : p->uiPacks)
-        EXPECT_TRUE(tile->CanBuy()) << tile->packName;
+        EXPECT_TRUE(tile->HasItem()) << tile->packName;
     EXPECT_EQ(p->uiPacks[0]->txtReward->Text(), "x5");
     EXPECT_EQ(p->uiPacks[0]->txtPrice->Text(), "1.200");
     EXPECT_NE(p->txtGold->Text().find("5,000"), std::string::npos) << p->txtGold->Text();
@@ -236,7 +236,7 @@ TEST_F(StatisticJourney, BuyingAPackageRaisesTheEnergyAndShowsItsContents) {
     Seconds(0.6);
     EXPECT_TRUE(rig->Shot("puzzle_package_vi.png"));
 
-    Tap(p->uiPacks[0]->goBtBuy);
+    Tap(p->uiPacks[0]);
     Seconds(0.6);
     auto* popup = rig->layers->GetLayer(NxSdk::LPopup::KEY);
     ASSERT_NE(popup, nullptr);
@@ -265,8 +265,9 @@ TEST_F(StatisticJourney, TileOfAPackageMissingFromTheCatalogueCannotBuy) {
     ASSERT_NE(p, nullptr);
     Seconds(0.6);
     for (auto* tile : p->uiPacks) {
-        EXPECT_FALSE(tile->CanBuy());
-        EXPECT_FALSE(tile->goBtBuy->ActiveSelf());
+        EXPECT_FALSE(tile->HasItem());
+        EXPECT_FALSE(tile->ActiveSelf());
+        EXPECT_FALSE(tile->goBtBuy->ActiveInHierarchy());
     }
     p->PackItemSelect(*p->uiPacks[0]);
     EXPECT_FALSE(p->Pending());

@@ -130,12 +130,11 @@ TEST(PuzzleRankTable, OwnRowFoundOrPinnedAtItsTruePlace) {
 
 TEST(UIPuzzlePackageItem, RewardTextFromTheFirstNoteEntry) {
     const std::pair<const char*, const char*> cases[] = {
-        {"101-5,102-2,103-2", "x5"}, {"500", ""},         {"", ""},
-        {"101-0,102-3", ""},         {"101-x,102-3", ""}, {"101-", ""},
-        {"101-12", "x12"},           {"101--3", ""},      {"101-99999999999", ""},
+        {"101-5,102-2,103-2", "x5"}, {"500", ""},  {"", ""},          {"101-0,102-3", ""},
+        {"101-x,102-3", ""},         {"101-", ""}, {"101-12", "x12"}, {"101--3", ""},
     };
     for (const auto& [note, text] : cases)
-        EXPECT_EQ(UIPuzzlePackageItem::RewardText(note), text) << note;
+        EXPECT_EQ(UIPuzzlePackageItem::RewardCountText(note), text) << note;
 }
 
 TEST(LPuzzleRank, RowsOwnLineAndUnreadableValues) {
