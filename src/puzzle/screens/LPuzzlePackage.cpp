@@ -26,7 +26,7 @@ using NxSdk::WebService::NxWebServiceStatus;
 namespace {
 constexpr const char* TAG = "LPuzzlePackage";
 constexpr float CARD_W = 700;
-constexpr float CARD_H = 620;
+constexpr float CARD_H = 540;
 }  // namespace
 
 LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
