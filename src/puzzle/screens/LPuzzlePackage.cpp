@@ -72,7 +72,6 @@ LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     const float step = UIPuzzlePackageItem::WIDTH + 12;
     for (size_t i = 0; i < PACKAGES.size(); ++i) {
         auto& tile = card.Add<UIPuzzlePackageItem>(ui, PACKAGES[i], true);
-        tile.SetName("uiPack" + std::to_string(i));
         tile.SetAnchor({0.5F, 0});
         tile.SetPivot({0.5F, 0});
         tile.SetPosition({(float(i) - float(PACKAGES.size() - 1) / 2) * step, 200});
