@@ -6,6 +6,7 @@
 #include "accounts/LSigninPopupQuz.h"
 #include "accounts/NxFacebookManager.h"
 #include "accounts/SigninRules.h"
+#include "ads/NxAdsManager.h"
 #include "backend/APICode.h"
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
@@ -352,7 +353,8 @@ void LSignin::LoginSuccess(const std::string& data, SigninType signinType) {
     signedInBefore_ = true;
     Close();
     if (store) store->SetUserInfo(*user, signinType);
-    // TODO(advertising manager): skip interstitials unless isAds and neither paid nor VIP.
+    if (auto* ads = NxSdk::NxAdsManager::Instance())
+        ads->ApplySignInRule(store && store->_gameConfig.isAds, user->vip_point, user->user_vip);
     if (auto* web = NxSdk::WebService::NxWebServiceController::Instance()) web->SetToken(user->access_token);
     if (auto* bar = MenuBarController::Instance()) bar->OpenTabMainMenu();
     if (auto* life = GameLifecycle::Instance()) life->StartWaitGoMainMenu();

@@ -21,7 +21,7 @@ namespace W = AccountWidgets;
 using NxSdk::NxCommon;
 
 namespace {
-constexpr float CARD_H = 720;
+constexpr float CARD_H = 760;
 constexpr float TAB_Y = 96;
 constexpr float PAGE_Y = 200;
 }  // namespace

@@ -15,8 +15,8 @@ namespace vexaquz {
 class StartSplash;
 
 // The splash that covers the main scene until sign-in has been decided: the start scene's look
-// (logo, tagline, version text) without the download block, drawn over every layer but the
-// loading indicator and the toasts, taking every tap while it shows. Sign-in hides it with
+// (logo, tagline, version text) without the download block, drawn over every screen but under the
+// popups, taking every tap meant for the screens while it shows. Sign-in hides it with
 // HideSplash: at once when the player must choose, a second after an automatic sign-in. When
 // maxTimeWait is above 0 it hides itself after that many seconds whatever happens, so a sign-in
 // that never answers cannot keep the player out.
@@ -24,7 +24,9 @@ class StartSplash;
 // One per main scene; Instance() is the one alive (null outside the main scene).
 class SceneMainMenu : public vx::Node {
 public:
-    static constexpr int SORTING_ORDER = 20000;  // over the layers, under loading and toasts
+    // Over every screen, under the popups (and their dimming mask), the loading indicator and the
+    // toasts: what start-up or sign-in has to say shows over it.
+    static constexpr int SORTING_ORDER = 998;
     static constexpr double FADE_SECONDS = 0.35;
 
     SceneMainMenu(NxSdk::NxUiContext& ui, double maxTimeWait);
