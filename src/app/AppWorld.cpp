@@ -273,13 +273,8 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
         auto scene =
             std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
-<<<<<<< HEAD
-        AddMenuBar(*scene, scene->LayerController(), *ui_);
-        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
-=======
         scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
         AddMenuBar(*scene, scene->LayerController(), *ui_);
->>>>>>> main
         return scene;
     });
 }
