@@ -61,7 +61,7 @@ void CheckSeedRewards(const GameCatalogue& cat, const PlayerStore& players) {
 }  // namespace
 
 ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
-    : config_(std::move(config)), clock_(config_.tzOffsetSeconds, std::move(clockSource)) {
+    : config_(std::move(config)), clock_(config_.tzOffsetSeconds, std::move(clockSource), config_.clockShiftSeconds) {
     std::filesystem::create_directories(config_.dataDir);
     analysisSecret_ = ResolveAnalysisSecret(config_);
     db_ = std::make_unique<Database>(config_.dataDir + "/vexaquz.db");
