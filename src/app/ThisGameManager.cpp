@@ -99,9 +99,7 @@ NxSdk::NxLayerController* ThisGameManager::Layers() const {
 
 DateTime ThisGameManager::ServerNow() const {
     if (deps_.serverNow) return deps_.serverNow();
-    DatabaseManager& store = deps_.store;
-    store._items.UpdateServerTime(std::chrono::system_clock::now());
-    return store._items.timeServer;
+    return deps_.store.UpdateServerTime();
 }
 
 bool ThisGameManager::SignedIn() const {

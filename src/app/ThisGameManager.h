@@ -98,7 +98,7 @@ public:
         std::function<NxSdk::AssetManager*()> catalogue;
         vx::SocialSignIn* social = nullptr;
         NxSdk::NxAdsManager* ads = nullptr;  // rewarded-video results
-        // Server now (the store's server time moved on); the store's bag time when empty.
+        // Server now; the store's (its bag's server time moved on by the local clock) when empty.
         std::function<DateTime()> serverNow;
         Screens screens;
     };

@@ -146,6 +146,13 @@ protected:
     bool FramesUntil(const std::function<bool()>& done, int frames = 600) {
         for (int i = 0; i < frames && !done(); ++i)
             Frame();
+        if (!done()) {
+            std::string sent;
+            for (const std::string& p : Paths())
+                sent += " " + p;
+            ADD_FAILURE() << "not reached after " << frames << " frames; sent:" << sent << "; in flight "
+                          << world_->Http().InFlight();
+        }
         return done();
     }
     // Virtual seconds pass in few undrawn frames; requests in flight are not waited for.

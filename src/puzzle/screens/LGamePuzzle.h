@@ -153,13 +153,12 @@ public:
     float cacheTimeUp = 0;
     double timeStart = 0;
 
-    // The last share asked for (the share popup reads it; "LShare" opens by key).
+    // The last share asked for (what the share popup was opened with).
     struct ShareRequest {
         std::string title, subject, content, param;
         int actionType = 0;
     };
     std::optional<ShareRequest> lastShare;
-    vx::Signal<const ShareRequest&> onShare;
     // The last one-puzzle ranking answer, for "LPuzzleRank".
     static inline DPuzzleRankThe _rankThe;
 

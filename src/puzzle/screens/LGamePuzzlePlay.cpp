@@ -15,6 +15,7 @@
 #include "puzzle/screens/LGamePuzzle.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
+#include "social/LShare.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxCountUpLite.h"
@@ -214,8 +215,8 @@ void LGamePuzzle::OpenShare(const std::string& content) {
     ShareRequest share{"SHARE", IsDaily() ? "2_Puzzle/PZ_DAILY" : "PZ_PLAY", content,
                        PuzzleSelection::_puzzleId, static_cast<int>(AutoActionType::PUZZLE)};
     lastShare = share;
-    onShare.Emit(share);
-    OpenLayer("LShare");
+    if (!LShare::OpenShare(share.title, share.subject, share.content, share.param, share.actionType))
+        vx::LogWarning(TAG, "the share popup is not available");
 }
 
 void LGamePuzzle::BtShareClickListener() {

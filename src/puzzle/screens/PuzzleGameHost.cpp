@@ -2,6 +2,7 @@
 
 #include "ads/NxAdsManager.h"
 #include "menu/MenuBarController.h"
+#include "social/NxRateAppController.h"
 
 namespace vexaquz {
 
@@ -35,6 +36,10 @@ bool PuzzleGameHost::HasNativeAd() const {
 
 void PuzzleGameHost::SetMenuBarClickable(bool clickable) {
     if (auto* bar = MenuBarController::Instance()) bar->SetSubtreeInput(clickable);
+}
+
+void PuzzleGameHost::OfferStoreReview() {
+    if (auto* rate = NxSdk::NxRateAppController::Instance()) rate->ShowRate();
 }
 
 void PuzzleGameHost::HideMenuBar() {

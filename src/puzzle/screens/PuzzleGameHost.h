@@ -5,7 +5,7 @@
 namespace vexaquz {
 
 // The puzzle screen's host in the game: rewarded videos, interstitials and the native slot of
-// the advertising manager, and the main menu bar. A manager that is not there (a lone screen
+// the advertising manager, the main menu bar and the rate prompt. A manager that is not there (a lone screen
 // in a test) answers as an absent service does: no video, nothing shown.
 class PuzzleGameHost final : public PuzzleScreenHost {
 public:
@@ -20,8 +20,7 @@ public:
     bool HasNativeAd() const override;
     void SetMenuBarClickable(bool clickable) override;
     void HideMenuBar() override;
-    // TODO(rate prompt): ask NxRateAppController once the share and rate module has it.
-    void OfferStoreReview() override {}
+    void OfferStoreReview() override;
 
 private:
     vx::Connection adsHeard_;

@@ -167,7 +167,7 @@ protected:
             return PuzzleScreenServices{&rig->http, EngineSettings(), styles.get(), &rig->app.GetRenderer(),
                                         &ads};
         });
-        for (const char* key : {"LPuzzlePackage", "LShare", "LPuzzleRank"})
+        for (const char* key : {"LPuzzlePackage", "LPuzzleRank"})
             NxSdk::NxLayerRegistry::BuiltIn().Add(
                 std::string("UI/Layers/") + key,
                 [key](NxSdk::NxUiContext& ui) { return std::make_unique<ProbeLayer>(ui, key); });
