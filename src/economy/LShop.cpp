@@ -34,6 +34,7 @@ namespace T = NxSdk::NxTheme;
 using NxSdk::WebService::NxWebServiceStatus;
 
 std::optional<double> LShop::lastTimeGetShop;
+bool LShop::packPending = false;
 
 namespace {
 
@@ -48,9 +49,8 @@ constexpr const char* BLUE = "#2F6E95";
 constexpr const char* GREEN = "#2E7D57";
 constexpr const char* ORANGE = "#D9731E";
 
-// The item being bought with "shopBuy", and a package bought from the gold tab.
+// The item being bought with "shopBuy".
 std::optional<DShopItem> buying;
-bool packPending = false;
 
 std::string Tr(std::string_view key) {
     return NxSdk::NxLanguage::GetLanguageTranslation(key);
@@ -217,6 +217,8 @@ void LShop::HideLayer() {
     NxLayer::HideLayer();
     CloseTabs();
     web_.Disconnect();
+    // An answer that comes while hidden is not ours to apply later.
+    packPending = false;
     life_ = std::make_unique<vx::Lifetime>();
 }
 
@@ -265,7 +267,6 @@ void LShop::OpenPopupBuyItemConfirm(const std::string& title, const std::string&
     NxSdk::LPopup::OpenPopup(
         title, content, "OK", "NO",
         [cb = std::move(callback)](bool ok) {
-            if (ok) packPending = true;
             if (cb) cb(ok);
         },
         false);

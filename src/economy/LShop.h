@@ -49,6 +49,9 @@ public:
 
     // When the catalogue last arrived, on the loop's clock; none until it has.
     static std::optional<double> lastTimeGetShop;
+    // A package bought from the gold tab awaits its "shopBuyPack" answer (the package screen
+    // handles its own).
+    static bool packPending;
     // Forgets the catalogue's age (sign-out, tests).
     static void ResetCatalogueAge() { lastTimeGetShop.reset(); }
 

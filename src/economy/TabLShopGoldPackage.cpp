@@ -124,6 +124,7 @@ void TabLShopGoldPackage::PackItemSelect(UIPuzzlePackageItem& tile) {
         "BUY_PACKAGE", tile.txtPrice->Text() + " " + NxSdk::NxLanguage::GetLanguageTranslation("GOLD"),
         tile.txtName->Text(), [shopid, price](bool ok) {
             if (!ok) return;
+            LShop::packPending = true;
             if (auto* layers = NxSdk::NxLayerController::Instance()) layers->ShowLoading();
             GameWebService::SendShopBuyPackRequest(shopid, price);
         });

@@ -421,6 +421,33 @@ TEST_F(ShopScreenTest, FreeEnergyTakesTheTotalAndShowsTheAddition) {
     ASSERT_EQ(reward->ShownCount(), 1U);
 }
 
+// A package bought from the gold tab: the gold of the answer, the contents into the bag once and
+// the reward popup; an answer to a purchase the shop did not make is left to its screen.
+TEST_F(ShopScreenTest, PackageFromTheGoldTabGrantsItsContentsOnce) {
+    LShop& shop = OpenShop(0);
+    Reply("shopBuyPack", R"({"money":"11300","money_add":"0","gao":"","list_item":"101-5,102-2,103-2"})");
+    shop.tabGold->uiPacks[0]->Click();
+    rig.app.Step();
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_NE(PopupText().find("1.200"), std::string::npos) << PopupText();
+    Popup()->ResultAction(true);
+    ASSERT_TRUE(AwaitRequests("shopBuyPack", 1));
+    Settle();
+    EXPECT_EQ(store_->_user.gold_money, 11300);
+    const DBagItem* energy = store_->GetBagItemContain(ProductType::PUZZLE, ShopImgID::PUZZLE_ENERGINE);
+    ASSERT_NE(energy, nullptr);
+    EXPECT_EQ(energy->GetNumber(), 8);
+    auto* reward = rig.layers->GetLayer<LReward>();
+    ASSERT_NE(reward, nullptr);
+    EXPECT_GE(reward->ShownCount(), 1U);
+
+    // Another screen's purchase: nothing here.
+    GameWebService::SendShopBuyPackRequest("151", 1200);
+    ASSERT_TRUE(AwaitRequests("shopBuyPack", 2));
+    Settle();
+    EXPECT_EQ(store_->GetBagItemContain(ProductType::PUZZLE, ShopImgID::PUZZLE_ENERGINE)->GetNumber(), 8);
+}
+
 TEST_F(ShopScreenTest, FailedPurchaseChangesNoGold) {
     LShop& shop = OpenShop(4);
     Fail("shopBuy");
