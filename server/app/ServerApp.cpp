@@ -58,10 +58,22 @@ void CheckSeedRewards(const GameCatalogue& cat, const PlayerStore& players) {
         if (s.productType == PT_PACKAGE) check("package " + s.shopid, s.note);
 }
 
+ConnectionLimits LimitsOf(const ServerConfig& c) {
+    ConnectionLimits l;
+    l.maxBodyBytes = c.maxBodyBytes;
+    l.headerTimeoutSeconds = c.headerTimeoutSeconds;
+    l.keepAliveSeconds = c.keepAliveSeconds;
+    l.connectionsPerAddress = c.connectionsPerAddress;
+    l.workers = c.workers;
+    return l;
+}
+
 }  // namespace
 
 ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
-    : config_(std::move(config)), clock_(config_.tzOffsetSeconds, std::move(clockSource)) {
+    : config_(std::move(config)),
+      clock_(config_.tzOffsetSeconds, std::move(clockSource)),
+      http_(LimitsOf(config_)) {
     std::filesystem::create_directories(config_.dataDir);
     analysisSecret_ = ResolveAnalysisSecret(config_);
     db_ = std::make_unique<Database>(config_.dataDir + "/vexaquz.db");
@@ -81,14 +93,6 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
     router_ = std::make_unique<ApiRouter>(*tokens_, [this] { return clock_.Now(); });
 
     http_.set_tcp_nodelay(true);
-    http_.set_keep_alive_max_count(100000);
-    http_.set_keep_alive_timeout(10);
-    http_.set_read_timeout(10);
-    http_.set_write_timeout(10);
-    http_.set_payload_max_length(config_.maxBodyBytes);
-    const int workers = config_.workers;
-    // cpp-httplib takes ownership of the queue it is handed.
-    http_.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         try {
             if (ep) std::rethrow_exception(ep);
@@ -182,7 +186,7 @@ void ServerApp::RegisterRouteGroups() {
 
 void ServerApp::Stop() {
     if (!thread_.joinable()) return;
-    http_.stop();
+    http_.Shutdown();
     thread_.join();
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/BoundedHttpServer.h"
 #include "app/ServerClock.h"
 #include "app/ServerConfig.h"
 
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<PuzzleApi> puzzleApi_;
     std::unique_ptr<AdsApi> adsApi_;
     std::unique_ptr<StorageRoutes> storage_;
-    httplib::Server http_;
+    BoundedHttpServer http_;
     std::thread thread_;
     int port_ = 0;
 };
