@@ -134,7 +134,9 @@ void Database::Migrate(Connection& c) {
         throw DbError("database schema " + std::to_string(version) + " is newer than this server");
     for (int v = version; v < static_cast<int>(steps.size()); ++v) {
         Transaction tx(c);
-        c.Exec(steps[static_cast<size_t>(v)]);
+        const SchemaStep& step = steps[static_cast<size_t>(v)];
+        if (*step.sql != '\0') c.Exec(step.sql);
+        if (step.repair != nullptr) step.repair(c);
         c.Exec(("PRAGMA user_version=" + std::to_string(v + 1)).c_str());
         tx.Commit();
     }

@@ -32,7 +32,7 @@ std::string Lower(std::string s) {
 Reply MakerAccountApi::Message(const std::string& message) {
     ojson j;
     j["Message"] = message;
-    return Reply::Raw(j.dump());
+    return Reply::Raw(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void MakerAccountApi::Register(ApiRouter& r) {
@@ -48,7 +48,7 @@ Reply MakerAccountApi::Captcha(const ApiCall& call) {
     ojson j;
     j["Message"] = kSuccess;
     j["Data"] = {{"CaptchaId", issued.id}, {"Image", issued.pngBase64}};
-    return Reply::Raw(j.dump());
+    return Reply::Raw(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 Reply MakerAccountApi::SignIn(const ApiCall& call) {
