@@ -129,10 +129,18 @@ void RepairStoredText(Connection& c) {
     }
 }
 
+// Failed sign-ins and reset attempts, so that a restart does not reset their limits.
+const char* kStep3 = R"SQL(
+CREATE TABLE limit_failures (
+  scope TEXT NOT NULL, key TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX limit_failures_scope ON limit_failures(scope, at);
+)SQL";
+
 }  // namespace
 
 const std::vector<SchemaStep>& SchemaMigrations() {
-    static const std::vector<SchemaStep> steps = {{kStep1, nullptr}, {"", RepairStoredText}};
+    static const std::vector<SchemaStep> steps = {
+        {kStep1, nullptr}, {"", RepairStoredText}, {kStep3, nullptr}};
     return steps;
 }
 

@@ -83,13 +83,18 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
     tokens_ = std::make_unique<TokenService>(*db_, config_.tokenDays);
     accounts_ = std::make_unique<AccountStore>(config_.passwordIterations);
     captchas_ = std::make_unique<CaptchaStore>();
+    // Sign-in failures count per account at each address (an attacker elsewhere cannot lock the
+    // owner out) and per address with backoff; all of them survive a restart.
+    const int window = config_.signInWindowSeconds;
     accountLimiter_ =
-        std::make_unique<RateLimiter>(config_.signInFailuresPerAccount, config_.signInWindowSeconds);
+        std::make_unique<RateLimiter>(config_.signInFailuresPerAccount, window, false, db_.get(), "account");
     addressLimiter_ =
-        std::make_unique<RateLimiter>(config_.signInFailuresPerAddress, config_.signInWindowSeconds);
+        std::make_unique<RateLimiter>(config_.signInFailuresPerAddress, window, true, db_.get(), "address");
+    resetLimiter_ = std::make_unique<RateLimiter>(3, 3600, false, db_.get(), "reset");
+    codeLimiter_ = std::make_unique<RateLimiter>(10, 3600, false, db_.get(), "code");
     ctx_ = std::make_unique<ServerContext>(ServerContext{config_, clock_, *db_, *catalogue_, *players_,
                                                          *tokens_, *accounts_, *captchas_, *accountLimiter_,
-                                                         *addressLimiter_});
+                                                         *addressLimiter_, *resetLimiter_, *codeLimiter_});
     router_ = std::make_unique<ApiRouter>(*tokens_, [this] { return clock_.Now(); });
 
     http_.set_tcp_nodelay(true);

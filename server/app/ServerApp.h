@@ -65,7 +65,7 @@ private:
     std::unique_ptr<TokenService> tokens_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<CaptchaStore> captchas_;
-    std::unique_ptr<RateLimiter> accountLimiter_, addressLimiter_;
+    std::unique_ptr<RateLimiter> accountLimiter_, addressLimiter_, resetLimiter_, codeLimiter_;
     std::unique_ptr<ServerContext> ctx_;
     std::unique_ptr<ApiRouter> router_;
     std::unique_ptr<AccountApi> accountApi_;

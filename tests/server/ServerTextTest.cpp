@@ -71,6 +71,7 @@ TEST_F(ServerTextTest, UpgradeRepairsNamesStoredBeforeTheCheck) {
                              "def"),
                  crypto::Hex(crypto::Sha256(t)))
             .Run();
+        c->Exec("DROP TABLE limit_failures");  // as a database of that version was
         c->Exec("PRAGMA user_version=1");
     }
     ExpectRankingsServed(t);  // served with U+FFFD even before the repair
