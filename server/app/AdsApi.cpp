@@ -1,5 +1,7 @@
 #include "app/AdsApi.h"
 
+#include <algorithm>
+
 #include "app/ApiRouter.h"
 #include "app/Crypto.h"
 #include "app/ServerLog.h"
@@ -13,6 +15,35 @@ void AdsApi::Register(httplib::Server& server, const std::string& apiPath) {
                [this](const httplib::Request& req, httplib::Response& res) { Fetch(req, res); });
     server.Post(apiPath + "/ads/track",
                 [this](const httplib::Request& req, httplib::Response& res) { Track(req, res); });
+}
+
+bool AdsApi::SpendWatchedVideo(Connection& c, const GameCatalogue& catalogue, int64_t user,
+                               const std::string& claim, int64_t now) {
+    // Unspent shows of the player, newest first, each with the next show or close of that ad.
+    auto& st = c.Query(
+        "SELECT s.id, s.ad_id, s.created_at, n.action, n.created_at FROM ad_events s "
+        "JOIN ad_events n ON n.id = (SELECT MIN(x.id) FROM ad_events x WHERE x.user_id = s.user_id "
+        "AND x.ad_id = s.ad_id AND x.id > s.id AND x.action IN ('show', 'close')) "
+        "WHERE s.user_id = ? AND s.action = 'show' "
+        "AND NOT EXISTS (SELECT 1 FROM ad_rewards r WHERE r.show_event_id = s.id) "
+        "ORDER BY s.id DESC LIMIT 64",
+        user);
+    int64_t spent = 0;
+    while (!spent && st.Next()) {
+        if (st.Text(3) != "close") continue;
+        const std::string adId = st.Text(1);
+        const HouseAd* ad = nullptr;
+        for (const auto& a : catalogue.Ads())
+            if (a.id == adId) ad = &a;
+        if (!ad || ad->type != 3) continue;
+        if (st.Int(4) - st.Int(2) >= std::max(ad->timeClose, MIN_WATCH_SECONDS)) spent = st.Int(0);
+    }
+    st.Bind();
+    if (!spent) return false;
+    c.Query("INSERT INTO ad_rewards(show_event_id, user_id, claim, created_at) VALUES(?,?,?,?)", spent, user,
+            claim, now)
+        .Run();
+    return true;
 }
 
 void AdsApi::Fetch(const httplib::Request& req, httplib::Response& res) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/AdsApi.h"
 #include "app/EconomyApi.h"
 
 namespace vexaquz::server {
@@ -11,6 +12,8 @@ using A = ApiRouter::Access;
 using ojson = nlohmann::ordered_json;
 
 namespace {
+
+constexpr const char* kNoWatchedVideo = "Watch the whole video to double this gift.";
 
 std::vector<std::string> SplitEntries(const std::string& text) {
     std::vector<std::string> out;
@@ -142,6 +145,8 @@ Reply EventApi::DailyReceived(const ApiCall& call) {
     st.Bind();
     if (done) return Reply::Fail("Today's gift has already been claimed. Come back tomorrow!");
     const std::string& entry = entries[static_cast<size_t>(claims % static_cast<int64_t>(entries.size()))];
+    if (*isAds && !AdsApi::SpendWatchedVideo(*c, ctx_.catalogue, call.UserId(), "daily", call.Now()))
+        return Reply::Fail(kNoWatchedVideo);
     const auto g = ctx_.players.ApplyReward(*c, call.UserId(), entry, *isAds ? 2 : 1, call.Now());
     c->Query("UPDATE users SET daily_claims=daily_claims+1, daily_last=? WHERE id=?", today, call.UserId())
         .Run();
@@ -184,6 +189,9 @@ Reply EventApi::LevelReceive(const ApiCall& call) {
              gift->level, call.Now())
         .Run();
     if (c->Changes() != 1) return Reply::Fail("This level gift has already been claimed.");
+    if (*isAds && !AdsApi::SpendWatchedVideo(*c, ctx_.catalogue, call.UserId(),
+                                             "level " + std::to_string(gift->level), call.Now()))
+        return Reply::Fail(kNoWatchedVideo);
     const auto g = ctx_.players.ApplyReward(*c, call.UserId(), gift->rewards, *isAds ? 2 : 1, call.Now());
     const int64_t money = ctx_.players.Gold(*c, call.UserId());
     tx.Commit();

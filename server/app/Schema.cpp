@@ -130,17 +130,25 @@ void RepairStoredText(Connection& c) {
 }
 
 // Failed sign-ins and reset attempts, so that a restart does not reset their limits.
-const char* kStep3 = R"SQL(
+const char* kStep4 = R"SQL(
 CREATE TABLE limit_failures (
   scope TEXT NOT NULL, key TEXT NOT NULL, at INTEGER NOT NULL);
 CREATE INDEX limit_failures_scope ON limit_failures(scope, at);
+)SQL";
+
+// Rewarded-video watches spent on a doubled claim: each show event pays once.
+const char* kStep2 = R"SQL(
+CREATE TABLE ad_rewards (
+  show_event_id INTEGER PRIMARY KEY REFERENCES ad_events(id),
+  user_id INTEGER NOT NULL, claim TEXT NOT NULL, created_at INTEGER NOT NULL);
+CREATE INDEX ad_events_by_user ON ad_events(user_id, id);
 )SQL";
 
 }  // namespace
 
 const std::vector<SchemaStep>& SchemaMigrations() {
     static const std::vector<SchemaStep> steps = {
-        {kStep1, nullptr}, {"", RepairStoredText}, {kStep3, nullptr}};
+        {kStep1, nullptr}, {kStep2, nullptr}, {"", RepairStoredText}, {kStep4, nullptr}};
     return steps;
 }
 

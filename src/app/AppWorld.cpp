@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 
+#include "ads/AdsLayers.h"
+#include "ads/NxAdsManager.h"
 #include "assets/AssetManager.h"
 #include "assets/AssetStaticManager.h"
+#include "assets/FileHelper.h"
 #include "assets/LLanguage.h"
 #include "assets/NxAssetBundleController.h"
 #include "assets/NxAssetKitAdapters.h"
@@ -26,6 +29,7 @@
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
 #include "runtime/DataFolder.h"
+#include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
 #include "runtime/HttpFrameService.h"
 #include "runtime/InstallLayout.h"
@@ -184,6 +188,21 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     staticDeps.dataFolder = data_.get();
     statics_ = std::make_unique<NxSdk::AssetStaticManager>(staticDeps);
 
+    // Advertising: the desktop service has no ads, so the backend's house ads stand in.
+    NxSdk::FileHelper::SetDataDirectory(data_->Root());
+    RegisterAdsLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    const vx::FileReadResult adsConfig = vx::ReadFile(shipped / "Config" / "AdsConfig.json", 1 << 20);
+    ads_ = std::make_unique<NxSdk::NxAdsManager>(
+        NxSdk::NxAdsManager::Deps{loop,
+                                  *prefs_,
+                                  platform_->ads,
+                                  *http_,
+                                  runtime.GetRenderer(),
+                                  [this] { return web_->Token(); },
+                                  {}},
+        NxSdk::NxAdsManager::Settings::FromConfig(adsConfig ? *adsConfig.data : std::string()));
+    ads_->Start();
+
     cloud_ = std::make_unique<NxSdk::NxCloudManager>(platform_->analytics, loop);
     registrations_ = std::make_unique<Registrations>(
         localization_.get(),
@@ -265,6 +284,11 @@ void AppWorld::SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) {
     } else {
         pendingFont_ = std::move(font);
     }
+}
+
+void AppWorld::SetAdsDomain(const std::string& linkApi) {
+    adsDomain_ = linkApi;
+    if (ads_) ads_->SettingLink(linkApi);
 }
 
 void AppWorld::StartAnalytics() {

@@ -26,6 +26,7 @@ class AppAnalytics;
 namespace NxSdk {
 class AssetManager;
 class AssetStaticManager;
+class NxAdsManager;
 class NxAudioController;
 class NxAudioUiSound;
 class SdlMixerAudioBackend;
@@ -96,6 +97,7 @@ public:
     ChessStyleCatalog& BoardStyles() const;
     NxSdk::NxAudioController& Audio() const { return *audio_; }
     const std::string& AdsDomain() const { return adsDomain_; }
+    NxSdk::NxAdsManager& Ads() const { return *ads_; }
     const AIServiceSettings& AnalysisSettings() const { return analysis_; }
     // The start scene on the stage, or null.
     SceneStart* CurrentStartScene() const;
@@ -109,8 +111,7 @@ public:
     bool CreateAssetCatalogue(const NxSdk::NxAssetObjectPtr& object) override;
     bool HasAssetCatalogue() const override { return catalogue_ != nullptr; }
     void SetAssetFont(std::shared_ptr<NxSdk::AssetFont> font) override;
-    // TODO(advertising manager): hand the domain over once it exists.
-    void SetAdsDomain(const std::string& linkApi) override { adsDomain_ = linkApi; }
+    void SetAdsDomain(const std::string& linkApi) override;
     void StartAnalytics() override;
 
 private:
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<AssetChessStyleCatalog> boardStyles_;  // over the catalogue
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
+    std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;

@@ -72,6 +72,7 @@ public:
     // The access token, sent verbatim as "Authorization" while not empty.
     void SetToken(std::string tk) { token_ = std::move(tk); }
     bool HasToken() const { return !token_.empty(); }
+    const std::string& Token() const { return token_; }
 
     void SetLastTimeInternetError() { lastTimeInternetError_ = clock_.Now(); }
     void ResetLastTimeInternetError() { lastTimeInternetError_.reset(); }

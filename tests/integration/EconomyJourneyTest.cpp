@@ -22,6 +22,23 @@ protected:
         c->Query(sql.c_str(), value, static_cast<std::int64_t>(std::stoll(user_.userid))).Run();
     }
 
+    // The player watches the rewarded house video to the end of its countdown, tracked with the
+    // token as the house-ad screen tracks it (the screen itself is tested with the ads).
+    void WatchHouseVideo() {
+        for (const char* action : {"show", "close"}) {
+            bool done = false;
+            vx::Lifetime owner;
+            http_->PostForm(BaseUrl() + "/api/ads/track", {{"id", "ad2"}, {"type", action}}, owner,
+                            [&](const vx::HttpResponse& r) {
+                                EXPECT_TRUE(r.ok) << r.body;
+                                done = true;
+                            },
+                            {{"Authorization", client_->Token()}});
+            ASSERT_TRUE(Pump([&] { return done; }));
+            AdvanceServer(5);
+        }
+    }
+
     void ReloadBag() {
         store_->SetUserItem(
             Payload<DBagList>(Call(APICode::USER_BAG, [] { GameWebService::SendUserBagGetRequest(); })));
@@ -190,6 +207,9 @@ TEST_F(EconomyJourneyTest, DailyRewardIsClaimedOncePerDayAlongTheCycle) {
     EXPECT_EQ(dailyReward_.current, 1);
     EXPECT_FALSE(dailyReward_.received);
     const int energy = Count("energie");
+    ExpectRefused(Call(APICode::EVENT_DAILYREWARD_RECEIVED,
+                       [] { GameWebService::SendEventDailyRewardReceivedRequest(true); }));
+    WatchHouseVideo();
     const auto doubled = ApplyClaim(Payload<DPaymentDone>(Call(APICode::EVENT_DAILYREWARD_RECEIVED, [] {
         GameWebService::SendEventDailyRewardReceivedRequest(true);
     })));
@@ -260,6 +280,7 @@ TEST_F(EconomyJourneyTest, LevelGiftIsClaimedOnceTheLevelIsReached) {
     EXPECT_TRUE(store_->_levelReward.HaveReward(level.level));
 
     const int energy = Count("energie");
+    WatchHouseVideo();
     const auto rewards = ApplyClaim(Payload<DPaymentDone>(Call(APICode::LEVELUPREWARD_RECEIVE, [&] {
         GameWebService::SendEventLevelUpReceivedRequest(level.level, true);
     })));

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <tuple>
 
 #include "platform/services/DesktopServices.h"
 #include "runtime/JsonRecord.h"
@@ -81,36 +82,34 @@ TEST_F(ServicesTest, NotificationsAreRecordedReplacedAndCancelled) {
     EXPECT_TRUE(vx::FileNotificationCenter(folder).Scheduled().empty());
 }
 
-TEST_F(ServicesTest, OfflineAdsGoThroughTheSdkEvents) {
-    vx::OfflineAdvertising ads(2);
-    std::vector<std::pair<std::string, vx::AdEventKind>> events;
-    ads.SetListener([&](const vx::AdEvent& e) { events.emplace_back(e.unitId, e.kind); });
+TEST_F(ServicesTest, DesktopAdsNeverFillAndNeverReward) {
+    vx::OfflineAdvertising ads;
+    std::vector<std::tuple<vx::AdFormat, std::string, vx::AdEventKind, std::string>> events;
+    ads.SetListener(
+        [&](const vx::AdEvent& e) { events.emplace_back(e.format, e.unitId, e.kind, e.message); });
     bool initialised = false;
     ads.Initialize([&] { initialised = true; });
-    EXPECT_FALSE(ads.Show(vx::AdFormat::Rewarded, "video"));
-    ads.Load(vx::AdFormat::Rewarded, "video");
-    ads.Load(vx::AdFormat::Interstitial, "fail-inters");
-    EXPECT_FALSE(ads.IsLoaded(vx::AdFormat::Rewarded, "video")) << "loads complete asynchronously";
+    using F = vx::AdFormat;
+    using K = vx::AdEventKind;
+    for (F f : {F::Banner, F::Interstitial, F::Rewarded})
+        ads.Load(f, "unit");
+    EXPECT_TRUE(events.empty()) << "answers come from Poll, as the SDKs' do";
     ads.Poll();
     EXPECT_TRUE(initialised);
-    EXPECT_TRUE(ads.IsLoaded(vx::AdFormat::Rewarded, "video"));
-    EXPECT_FALSE(ads.IsLoaded(vx::AdFormat::Interstitial, "fail-inters"));
-    ASSERT_TRUE(ads.Show(vx::AdFormat::Rewarded, "video"));
-    for (int i = 0; i < 3; ++i)
+    for (F f : {F::Banner, F::Interstitial, F::Rewarded}) {
+        EXPECT_FALSE(ads.IsLoaded(f, "unit"));
+        EXPECT_FALSE(ads.Show(f, "unit"));
+    }
+    EXPECT_EQ(ads.BannerSize("unit"), (std::pair{0, 0}));
+    for (int i = 0; i < 5; ++i)
         ads.Poll();
-    using K = vx::AdEventKind;
-    std::vector<std::pair<std::string, K>> expected = {
-        {"video", K::FailedToShow}, {"fail-inters", K::FailedToLoad}, {"video", K::Loaded},
-        {"video", K::Opening},      {"video", K::EarnedReward},       {"video", K::Closed},
+    const decltype(events) expected = {
+        {F::Banner, "unit", K::FailedToLoad, "no fill"},
+        {F::Interstitial, "unit", K::FailedToLoad, "no fill"},
+        {F::Rewarded, "unit", K::FailedToLoad, "no fill"},
+        {F::Rewarded, "unit", K::FailedToShow, "ad not loaded"},
     };
-    // Loads of one poll come in unit order; compare as sets there.
-    ASSERT_EQ(events.size(), expected.size());
-    EXPECT_EQ(events[0], expected[0]);
-    EXPECT_EQ(std::set(events.begin() + 1, events.begin() + 3),
-              std::set(expected.begin() + 1, expected.begin() + 3));
-    EXPECT_EQ(std::vector(events.begin() + 3, events.end()),
-              std::vector(expected.begin() + 3, expected.end()));
-    EXPECT_FALSE(ads.IsLoaded(vx::AdFormat::Rewarded, "video")) << "a shown ad must be loaded again";
+    EXPECT_EQ(events, expected) << "no Opening, EarnedReward or Closed for an ad nobody saw";
 }
 
 TEST_F(ServicesTest, AnalyticsAppendJsonLines) {

@@ -297,9 +297,83 @@ TEST_F(ServerApiTest, DailyRewardCycleDoublesWithAdsAndIsClaimedOncePerDay) {
     const auto check = Get("eventDailyRewardCheck", "", t).data;
     EXPECT_EQ(check["current"], 1);
     EXPECT_EQ(check["received"], false);
+    WatchVideo(t);
     const Answer day2 = Post("eventDailyRewardReceived", {{"event_id", "0"}, {"isAds", "1"}}, t);
     EXPECT_EQ(day2.data["list_item"], "101-4");
     EXPECT_EQ(Count(t, "energie"), 9);
+}
+
+// A doubled claim is paid only for a rewarded house video the player was tracked watching to
+// its countdown ("ad2": 5 seconds), once per watch; otherwise it is refused and nothing is paid.
+TEST_F(ServerApiTest, DoubledClaimsNeedAnUnspentWatchedVideo) {
+    struct Step {
+        const char* action;  // "show", "close", "click"; "wait" advances `seconds`
+        int seconds = 0;
+        const char* ad = "ad2";
+        bool anonymous = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool doubled;
+    };
+    const std::vector<Case> cases = {
+        {"no watch", {}, false},
+        {"watched to the end", {{"show"}, {"wait", 5}, {"close"}}, true},
+        {"a tap on the ad does not spoil it",
+         {{"show"}, {"wait", 2}, {"click"}, {"wait", 4}, {"close"}},
+         true},
+        {"closed a second early", {{"show"}, {"wait", 4}, {"close"}}, false},
+        {"an interstitial is no video", {{"show", 0, "ad1"}, {"wait", 9}, {"close", 0, "ad1"}}, false},
+        {"anonymous events prove nothing",
+         {{"show", 0, "ad2", true}, {"wait", 9}, {"close", 0, "ad2", true}},
+         false},
+        {"a close before the show", {{"close"}, {"wait", 9}, {"show"}}, false},
+        {"one close ends one show", {{"show"}, {"wait", 1}, {"show"}, {"wait", 4}, {"close"}}, false},
+        {"shown but never closed", {{"show"}, {"wait", 60}}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string t = Guest("dev-watch-" + std::to_string(n++));
+        for (const Step& step : c.steps) {
+            if (std::string(step.action) == "wait") {
+                Advance(step.seconds);
+            } else {
+                EXPECT_TRUE(
+                    Post("ads/track", {{"id", step.ad}, {"type", step.action}}, step.anonymous ? "" : t)
+                        .Ok());
+            }
+        }
+        const int64_t before = GoldOf(t);
+        const Answer a = Post("eventDailyRewardReceived", {{"event_id", "0"}, {"isAds", "1"}}, t);
+        EXPECT_EQ(a.Ok(), c.doubled) << a.body;
+        if (c.doubled) {
+            EXPECT_EQ(GoldOf(t), before + 600);
+            continue;
+        }
+        EXPECT_FALSE(a.msg.empty());
+        EXPECT_EQ(GoldOf(t), before) << "a refused claim pays nothing";
+        // The single claim is untouched by the refusal.
+        EXPECT_TRUE(Post("eventDailyRewardReceived", {{"event_id", "0"}, {"isAds", "0"}}, t).Ok());
+        EXPECT_EQ(GoldOf(t), before + 300);
+    }
+
+    // A watch pays once, whichever claim spends it; another player's watch is not this one's.
+    const std::string t = Guest("dev-watch-spent");
+    const std::string other = Guest("dev-watch-other");
+    SetDb("UPDATE users SET exp=? WHERE id=(SELECT user_id FROM tokens WHERE hash=?)", 100, t);
+    WatchVideo(t);
+    WatchVideo(other);
+    ASSERT_TRUE(Post("levelupRewardReceive", {{"level", "2"}, {"isAds", "1"}}, t).Ok());
+    EXPECT_FALSE(Post("eventDailyRewardReceived", {{"event_id", "0"}, {"isAds", "1"}}, t).Ok());
+    WatchVideo(t);
+    EXPECT_TRUE(Post("eventDailyRewardReceived", {{"event_id", "0"}, {"isAds", "1"}}, t).Ok());
+    // A refused level claim (already claimed) keeps the watch for a later claim.
+    WatchVideo(t);
+    EXPECT_FALSE(Post("levelupRewardReceive", {{"level", "2"}, {"isAds", "1"}}, t).Ok());
+    Advance(86400);
+    EXPECT_TRUE(Post("eventDailyRewardReceived", {{"event_id", "0"}, {"isAds", "1"}}, t).Ok());
 }
 
 TEST_F(ServerApiTest, FirstPurchaseGiftNeedsAPurchaseAndIsClaimedOnce) {
@@ -319,6 +393,7 @@ TEST_F(ServerApiTest, LevelGiftsNeedTheLevelAndAreClaimedOnce) {
     const std::string t = Guest("dev-level");
     EXPECT_FALSE(Post("levelupRewardReceive", {{"level", "2"}, {"isAds", "0"}}, t).Ok());
     SetDb("UPDATE users SET exp=? WHERE id=(SELECT user_id FROM tokens WHERE hash=?)", 100, t);
+    WatchVideo(t);
     const Answer a = Post("levelupRewardReceive", {{"level", "2"}, {"isAds", "1"}}, t);
     ASSERT_TRUE(a.Ok()) << a.body;
     EXPECT_EQ(a.data["list_item"], "101-6");

@@ -111,6 +111,12 @@ protected:
         EXPECT_TRUE(a.Ok()) << a.body;
         return a.Ok() ? a.data["access_token"].get<std::string>() : std::string();
     }
+    // The player watches the rewarded house video ("ad2") to the end of its 5-second countdown.
+    void WatchVideo(const std::string& token) {
+        EXPECT_TRUE(Post("ads/track", {{"id", "ad2"}, {"type", "show"}}, token).Ok());
+        Advance(5);
+        EXPECT_TRUE(Post("ads/track", {{"id", "ad2"}, {"type", "close"}}, token).Ok());
+    }
     // Read straight from the database: no backend call answers the balance alone.
     int64_t GoldOf(const std::string& token) {
         auto c = app_->Db().Acquire();

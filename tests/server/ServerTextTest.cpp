@@ -72,7 +72,7 @@ TEST_F(ServerTextTest, UpgradeRepairsNamesStoredBeforeTheCheck) {
                  crypto::Hex(crypto::Sha256(t)))
             .Run();
         c->Exec("DROP TABLE limit_failures");  // as a database of that version was
-        c->Exec("PRAGMA user_version=1");
+        c->Exec("PRAGMA user_version=2");
     }
     ExpectRankingsServed(t);  // served with U+FFFD even before the repair
     RestartServer();

@@ -2,7 +2,7 @@
 
 // Desktop implementations of the platform services, one per header; this one includes them all.
 // Real where the desktop has the service (browser, clipboard, files in the data folder); the SDK
-// services behave as their SDKs do when offline: simulated ads with their events, analytics
+// services behave as their SDKs do when offline: ads that never fill ("no fill"), analytics
 // appended to "analytics.jsonl", social sign-in unavailable unless a test account is configured.
 
 #include "platform/services/BrowserStoreReview.h"

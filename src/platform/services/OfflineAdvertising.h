@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -11,34 +10,28 @@
 
 namespace vx {
 
-// Simulated creatives: a load succeeds on the next Poll (unit ids starting "fail" fail), a shown
-// full-screen ad opens at once and closes after `showFrames` polls, a rewarded one earns its
-// reward just before it closes.
+// The advertising service of a desktop, which has no ad network: every load fails with "no
+// fill" on the next Poll, nothing is ever loaded, a show is refused (a rewarded one with its
+// FailedToShow event) and no reward is ever earned. The game's house ads stand in.
 class OfflineAdvertising : public AdvertisingSdk {
 public:
-    explicit OfflineAdvertising(int showFrames = 3) : showFrames_(showFrames) {}
+    static constexpr const char* NO_FILL = "no fill";
+
     void Initialize(std::function<void()> done) override;
     void SetListener(std::function<void(const AdEvent&)> listener) override {
         listener_ = std::move(listener);
     }
     void Load(AdFormat format, const std::string& unitId) override;
-    bool IsLoaded(AdFormat format, const std::string& unitId) const override;
+    bool IsLoaded(AdFormat, const std::string&) const override { return false; }
     bool Show(AdFormat format, const std::string& unitId) override;
-    void Hide(const std::string& unitId) override;
-    void Destroy(AdFormat format, const std::string& unitId) override;
-    std::pair<int, int> BannerSize(const std::string& unitId) const override;
+    void Hide(const std::string&) override {}
+    void Destroy(AdFormat, const std::string&) override {}
+    std::pair<int, int> BannerSize(const std::string&) const override { return {0, 0}; }
     void Poll() override;
 
 private:
-    enum class State { Idle, Loading, Loaded, Showing };
-    struct Unit {
-        State state = State::Idle;
-        int framesLeft = 0;
-    };
-    void Emit(AdEvent event) { queue_.push_back(std::move(event)); }
+    void Emit(AdFormat format, const std::string& unitId, AdEventKind kind, std::string message);
 
-    int showFrames_;
-    std::map<std::pair<AdFormat, std::string>, Unit> units_;
     std::deque<AdEvent> queue_;
     ServiceCallQueue pendingCalls_;
     std::function<void(const AdEvent&)> listener_;
