@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "analysis/MateSearch.h"
 #include "analysis/Search.h"
 
 namespace vexaquz::analysis {
@@ -20,6 +21,19 @@ const std::vector<const char*>& BenchPositions() {
     return positions;
 }
 
+const std::vector<const char*>& BenchMatePositions() {
+    // Mates in 3 to 8 (one of them needs quiet moves), and the opening, where there is none.
+    static const std::vector<const char*> positions = {
+        "5k3/2R1a2P1/8b/9/1C4n2/9/9/4K4/9/6n2 w",
+        "3k5/9/3a3R1/9/2b4R1/9/9/5c3/9/3A1KB2 w",
+        "3k5/8N/2P6/8r/5R3/2B5p/2P6/5K3/7p1/9 w",
+        "3a5/4ak3/8b/7N1/6b2/8R/9/3KBA3/9/3C2B2 w",
+        "5a3/4a3C/N1r2k3/R5P2/7c1/9/9/4r3B/3K5/2B6 w",
+        "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w",
+    };
+    return positions;
+}
+
 BenchResult RunBench(int depth) {
     BenchResult result;
     Search search(16);
@@ -33,6 +47,16 @@ BenchResult RunBench(int depth) {
         result.nodes += search.Run(pos, limits).nodes;
         ++result.positions;
     }
+    MateSearch mate(16);
+    for (const char* fen : BenchMatePositions()) {
+        Position pos;
+        if (!pos.SetFen(fen, nullptr)) continue;
+        MateLimits limits;
+        limits.nodeBudget = 2000000;
+        result.mateNodes += mate.FindMate(pos, limits).nodes;
+        ++result.positions;
+    }
+    result.nodes += result.mateNodes;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }

@@ -1,11 +1,12 @@
 #include "analysis/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace vexaquz::analysis {
 
-Engine::Engine(std::size_t ttMegabytes) : search_(ttMegabytes) {}
+Engine::Engine(std::size_t ttMegabytes) : mate_(ttMegabytes), search_(ttMegabytes) {}
 
 EngineAnswer Engine::BestMove(std::string_view fen, int depth, double timeCapSeconds) {
     Position pos;
@@ -26,10 +27,50 @@ EngineAnswer Engine::BestMove(const Position& pos, int depth, double timeCapSeco
         answer.message = "invalid position: " + problem;
         return answer;
     }
-    SearchLimits limits;
-    limits.depth = std::clamp(depth, MIN_DEPTH, MAX_DEPTH);
-    limits.timeCapSeconds = timeCapSeconds;
-    answer.search = search_.Run(pos, limits);
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    MoveList legal;
+    Position probe = pos;
+    GenerateLegal(probe, GenType::ALL, legal);
+    if (legal.size > 0) {
+        MateLimits mateLimits;
+        if (timeCapSeconds > 0)
+            mateLimits.deadline =
+                start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(timeCapSeconds * MATE_TIME_SHARE));
+        else
+            mateLimits.nodeBudget = MATE_NODES_UNCAPPED;
+        // A proven mate for the side to move answers at once; so does a proven loss, with the
+        // longest defence. Mate scores count plies: mate in n moves is 2n - 1 plies away.
+        MateOutcome mate = mate_.FindMate(pos, mateLimits);
+        bool winning = mate.moves > 0;
+        std::uint64_t nodes = mate.nodes;
+        if (!winning) {
+            mate = mate_.FindDefence(pos, mateLimits);
+            nodes += mate.nodes;
+        }
+        if (mate.moves > 0) {
+            SearchResult& r = answer.search;
+            r.bestMove = mate.move;
+            r.ponderMove = mate.ponder;
+            r.score = winning ? MATE - (2 * mate.moves - 1) : -(MATE - 2 * mate.moves);
+            r.depth = winning ? 2 * mate.moves - 1 : 2 * mate.moves;
+            r.mateProven = mate.fastest;
+            r.nodes = nodes;
+            r.pv = {mate.move};
+            if (mate.ponder != MOVE_NONE) r.pv.push_back(mate.ponder);
+            r.seconds = elapsed();
+        }
+    }
+    if (answer.search.bestMove == MOVE_NONE) {
+        SearchLimits limits;
+        limits.depth = std::clamp(depth, MIN_DEPTH, MAX_DEPTH);
+        limits.timeCapSeconds = timeCapSeconds > 0 ? std::max(0.001, timeCapSeconds - elapsed()) : 0;
+        answer.search = search_.Run(pos, limits);
+        answer.search.seconds = elapsed();
+    }
     if (answer.search.noLegalMove) {
         answer.bestMove = "checkmate";
     } else {

@@ -1,7 +1,9 @@
 #pragma once
 
 // Engine: the protocol-free facade of the analysis service. It turns a FEN and a depth into
-// the service's answer (status, message, best-move text) and owns one Search with its table.
+// the service's answer (status, message, best-move text). It owns a MateSearch, which answers
+// first when it proves a mate for or against the side to move, and the main Search, which
+// answers every other position with the time left.
 // EnginePool lends engines to concurrent queries, one search thread each.
 
 #include <condition_variable>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/MateSearch.h"
 #include "analysis/Search.h"
 
 namespace vexaquz::analysis {
@@ -33,9 +36,18 @@ public:
     // Depth is clamped to MIN_DEPTH..MAX_DEPTH; timeCapSeconds <= 0 means no cap.
     EngineAnswer BestMove(std::string_view fen, int depth, double timeCapSeconds);
     EngineAnswer BestMove(const Position& pos, int depth, double timeCapSeconds);
-    void Stop() { search_.Stop(); }
+    void Stop() {
+        mate_.Stop();
+        search_.Stop();
+    }
+
+    // Share of the time cap the mate search may use before the main search takes over, and its
+    // node budget when there is no cap.
+    static constexpr double MATE_TIME_SHARE = 0.5;
+    static constexpr std::uint64_t MATE_NODES_UNCAPPED = 20000000;
 
 private:
+    MateSearch mate_;
     Search search_;
 };
 

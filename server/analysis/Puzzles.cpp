@@ -1,5 +1,6 @@
 #include "analysis/Puzzles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,89 @@ std::optional<PuzzleRecord> TryGeneratePuzzle(std::mt19937_64& rng, MateSolver& 
     record.mate_in = mateIn;
     record.pieces = pos.PieceCount();
     return record;
+}
+
+std::vector<Position> ForcingPredecessors(const Position& pos, int maxEvasions) {
+    std::vector<Position> out;
+    if (pos.SideToMove() != RED) return out;
+    for (int blackTo = 0; blackTo < SQUARE_NB; ++blackTo) {
+        const Piece black = pos.PieceOn(blackTo);
+        if (black == NO_PIECE || ColorOf(black) != BLACK) continue;
+        for (int blackFrom = 0; blackFrom < SQUARE_NB; ++blackFrom) {
+            if (pos.PieceOn(blackFrom) != NO_PIECE) continue;
+            Position beforeBlack = pos;
+            beforeBlack.Put(blackTo, NO_PIECE);
+            beforeBlack.Put(blackFrom, black);
+            beforeBlack.SetSideToMove(BLACK);
+            if (!beforeBlack.InCheck() || !IsLegalMove(beforeBlack, MakeMove(blackFrom, blackTo))) continue;
+            MoveList evasions;
+            GenerateLegal(beforeBlack, GenType::ALL, evasions, true);
+            if (evasions.size > maxEvasions) continue;
+            for (int redTo = 0; redTo < SQUARE_NB; ++redTo) {
+                const Piece red = beforeBlack.PieceOn(redTo);
+                if (red == NO_PIECE || ColorOf(red) != RED) continue;
+                for (int redFrom = 0; redFrom < SQUARE_NB; ++redFrom) {
+                    if (beforeBlack.PieceOn(redFrom) != NO_PIECE) continue;
+                    Position before = beforeBlack;
+                    before.Put(redTo, NO_PIECE);
+                    before.Put(redFrom, red);
+                    before.SetSideToMove(RED);
+                    if (!before.Validate().empty() || before.InCheck()) continue;
+                    if (!IsLegalMove(before, MakeMove(redFrom, redTo))) continue;
+                    // The check must come from Red's move, not stand already.
+                    Position probe = before;
+                    probe.SetSideToMove(BLACK);
+                    if (probe.InCheck()) continue;
+                    out.push_back(before);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<PuzzleRecord> GrowLongPuzzles(std::mt19937_64& rng, const Position& seed, int seedMateIn,
+                                          MateSearch& search, MateSolver& solver,
+                                          const LongPuzzleOptions& options) {
+    std::vector<PuzzleRecord> out;
+    Position pos = seed;
+    for (int length = seedMateIn; length < options.maxMateIn;) {
+        std::vector<Position> before = ForcingPredecessors(pos, options.maxEvasions);
+        std::shuffle(before.begin(), before.end(), rng);
+        bool grown = false;
+        for (const Position& candidate : before) {
+            MateLimits limits;
+            limits.maxMoves = length + 1;
+            limits.quietMoves = 0;  // the length by checks; the exact proof settles quiet mates
+            limits.exhaustiveUpTo = 0;
+            limits.nodeBudget = options.stepBudget;
+            const MateOutcome mate = search.FindMate(candidate, limits);
+            if (mate.moves != length + 1) continue;
+            pos = candidate;
+            ++length;
+            grown = true;
+            break;
+        }
+        if (!grown) break;
+        if (length < options.minMateIn) continue;
+        // The quick search with quiet moves first: a faster mate it finds is real, and then
+        // the costly exact proof would only confirm that this length is wrong.
+        MateLimits screen;
+        screen.maxMoves = length;
+        screen.nodeBudget = options.screenBudget;
+        const MateOutcome quick = search.FindMate(pos, screen);
+        if (quick.moves != length) continue;
+        PuzzleRecord record;
+        record.fen = pos.Fen();
+        record.pieces = pos.PieceCount();
+        MateSolver::Options exact;
+        exact.nodeBudget = options.proofBudget;
+        const int fastest = solver.ShortestMate(pos, length, exact);
+        if (fastest < options.minMateIn || fastest > options.maxMateIn) continue;  // unproven, or short
+        record.mate_in = fastest;
+        out.push_back(record);
+    }
+    return out;
 }
 
 std::string VerifyPuzzle(const PuzzleRecord& record, MateSolver& solver, std::uint64_t budget) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/MateSearch.h"
 #include "analysis/MateSolver.h"
 #include "analysis/Position.h"
 
@@ -42,6 +43,29 @@ Position RandomPuzzlePosition(std::mt19937_64& rng, const PuzzleGenOptions& opti
 // One attempt: a random position, kept when Red has a proven fastest mate within maxMateIn.
 std::optional<PuzzleRecord> TryGeneratePuzzle(std::mt19937_64& rng, MateSolver& solver,
                                               const PuzzleGenOptions& options);
+
+// Long mates (8 moves and more) are rare among random positions; they are grown backwards
+// from shorter ones instead. A forcing predecessor of a position with Red to move is the
+// position one move pair earlier where Red's move gives check (leaving Black at most
+// maxEvasions replies) and Black's reply leads to it; neither move captures.
+std::vector<Position> ForcingPredecessors(const Position& pos, int maxEvasions);
+
+struct LongPuzzleOptions {
+    int minMateIn = 8;
+    int maxMateIn = 12;
+    int maxEvasions = 4;
+    std::uint64_t stepBudget = 400000;      // mate search nodes to measure one predecessor
+    std::uint64_t screenBudget = 20000000;  // mate search nodes looking for a faster mate first
+    std::uint64_t proofBudget = 50000000;   // exact solver nodes to prove a record
+};
+
+// One walk back from `seed` (Red to move, a proven mate): predecessors whose checks-first mate is
+// one move longer, tried in random order, step by step. Every position of minMateIn..maxMateIn
+// moves the walk reaches is proven exactly with the solver (its fastest mate, which may be
+// shorter than the walk's); those that hold are returned.
+std::vector<PuzzleRecord> GrowLongPuzzles(std::mt19937_64& rng, const Position& seed, int seedMateIn,
+                                          MateSearch& search, MateSolver& solver,
+                                          const LongPuzzleOptions& options);
 
 // Proves a record: the FEN parses and validates, Red is to move, the piece count is right and
 // mate_in is exactly the fastest mate. Empty text when proven, else what failed.

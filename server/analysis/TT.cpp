@@ -4,29 +4,23 @@
 
 namespace vexaquz::analysis {
 
-TT::TT(std::size_t megabytes) {
-    std::size_t count = 1;
-    const std::size_t wanted = std::max<std::size_t>(1, megabytes) * 1024 * 1024 / sizeof(TTEntry);
-    while (count * 2 <= wanted)
-        count *= 2;
-    entries_.resize(count);
-    mask_ = count - 1;
-}
+TT::TT(std::size_t megabytes)
+    : entries_(std::max<std::size_t>(1, megabytes) * 1024 * 1024 / sizeof(TTEntry)) {}
 
 void TT::NewSearch() {
     if (++generation_ == 0) {  // wrapped: really clear once every 255 searches
-        std::fill(entries_.begin(), entries_.end(), TTEntry{});
+        entries_.Reset();
         generation_ = 1;
     }
 }
 
 const TTEntry* TT::Probe(std::uint64_t key) const {
-    const TTEntry& e = entries_[key & mask_];
-    return e.key == key && e.generation == generation_ && e.bound != BOUND_NONE ? &e : nullptr;
+    const TTEntry* e = entries_.Find(key);
+    return e && e->key == key && e->generation == generation_ && e->bound != BOUND_NONE ? e : nullptr;
 }
 
 void TT::Store(std::uint64_t key, Move move, int score, int depth, Bound bound) {
-    TTEntry& e = entries_[key & mask_];
+    TTEntry& e = entries_.At(key);
     // Keep a deeper entry of the same position; anything older or of another key is replaced.
     if (e.generation == generation_ && e.key == key && e.depth > depth && bound != BOUND_EXACT) return;
     if (move == MOVE_NONE && e.key == key && e.generation == generation_) move = e.move;

@@ -4,12 +4,12 @@
 // verified by the full key. Entries of an older generation count as empty, so NewSearch() is a
 // constant-time clear and every query starts from the same state (deterministic answers).
 // Mate scores are stored relative to the node (ToTT/FromTT) so they stay exact at any ply.
-// Not shared between threads: each search owns its table.
+// Not shared between threads: each search owns its table. The memory is taken on the first
+// store and its pages as they are touched, so a query that ends early costs no table at all.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
+#include "analysis/LazyTable.h"
 #include "analysis/Types.h"
 
 namespace vexaquz::analysis {
@@ -40,8 +40,7 @@ public:
     static int FromTT(int score, int ply);
 
 private:
-    std::vector<TTEntry> entries_;
-    std::uint64_t mask_ = 0;
+    LazyTable<TTEntry> entries_;
     std::uint8_t generation_ = 1;
 };
 

@@ -24,10 +24,14 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
+#include "common/NxSystemNotifyManager.h"
+#include "menu/AdsManagerRewardedVideos.h"
+#include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
+#include "puzzle/PuzzleGameState.h"
 #include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
@@ -38,6 +42,9 @@
 #include "runtime/SceneManager.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
+#include "social/LShare.h"
+#include "social/NxRateAppController.h"
+#include "social/SocialLayers.h"
 #include "ui_kit/NxLayerController.h"
 #include "ui_kit/NxLayerRegistry.h"
 #include "ui_kit/NxNotifyController.h"
@@ -62,6 +69,8 @@ struct AppWorld::Platform {
             analytics.Poll();
             ads.Poll();
             social.Poll();
+            share.Poll();
+            storeReview.Poll();
         });
     }
 
@@ -73,6 +82,7 @@ struct AppWorld::Platform {
     vx::OfflineAdvertising ads;
     vx::OfflineSocialSignIn social;
     vx::ClipboardShare share;
+    vx::DesktopStoreReview storeReview;
     vx::NullVibrator vibrator;
     vx::SdlImageCodec imageCodec;
     vx::Connection poll;
@@ -163,6 +173,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     soundOn_ = store_->OnSoundOnChanged.Connect([this](bool on) { audio_->SetSoundOn(on); });
     musicOn_ = store_->OnMusicOnChanged.Connect([this](bool on) { audio_->SetMusicOn(on); });
     store_->Start();
+    puzzles_ = std::make_unique<PuzzleGameState>(*web_, *store_);
 
     bundles_ = std::make_unique<NxSdk::NxAssetBundleController>(
         NxSdk::NxAssetBundleController::Deps{*http_, loop.GetScheduler(), *prefs_, *data_,
@@ -183,6 +194,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
     staticDeps.dataFolder = data_.get();
@@ -202,6 +214,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
                                   {}},
         NxSdk::NxAdsManager::Settings::FromConfig(adsConfig ? *adsConfig.data : std::string()));
     ads_->Start();
+    menuAds_ = std::make_unique<AdsManagerRewardedVideos>(*ads_);
 
     cloud_ = std::make_unique<NxSdk::NxCloudManager>(platform_->analytics, loop);
     registrations_ = std::make_unique<Registrations>(
@@ -209,6 +222,12 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         NxSdk::NxAnalytics::Backends{&cloud_->analytics, &platform_->analytics, data_.get(),
                                      gameConfig_->PlatformLogin(), gameConfig_->androidVersion},
         NxSdk::NxCommonServices{&platform_->browser, &platform_->deviceId, &platform_->imageCodec});
+
+    systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
+    RegisterSocialLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    LShare::SetShareService(&platform_->share);
+    rate_ = std::make_unique<NxSdk::NxRateAppController>(
+        NxSdk::NxRateAppController::Deps{*prefs_, loop, &platform_->storeReview, {}, {}});
 
     analysis_.linkService = options.AnalysisUrl();
     analysis_.token = options.AnalysisAuthorization();
@@ -225,8 +244,12 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
         return scene;
     });
     // TODO(sign-in screen): the first layer of the main scene once it is registered.
-    scenes_->Register(SceneMainGame::SCENE_NAME,
-                      [this] { return std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{}); });
+    scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
+        auto scene = std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{});
+        AddMenuBar(*scene, scene->LayerController(), *ui_);
+        scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
+        return scene;
+    });
 }
 
 AppWorld::~AppWorld() {
@@ -237,6 +260,7 @@ AppWorld::~AppWorld() {
     stage.Flush();
     if (toasts_) toasts_->Detach().reset();
     stage.Flush();
+    LShare::SetShareService(nullptr);
 }
 
 bool AppWorld::UseLanguage(const std::string& code) {
@@ -256,7 +280,20 @@ bool AppWorld::IsSignedIn() const {
     return store_ && store_->_signinType != SigninType::NONE;
 }
 
+ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) {
+    ThisGameManager::Deps deps{runtime_.Loop(), *web_, *store_};
+    deps.layers = &layers;
+    deps.notifications = systemNotify_.get();
+    deps.cloud = cloud_.get();
+    deps.audio = audio_.get();
+    deps.catalogue = [this] { return catalogue_.get(); };
+    deps.social = &platform_->social;
+    return deps;
+}
+
 void AppWorld::GotoLogin() {
+    // A sign-out the game decided (a refused token): the remembered sign-in stays.
+    if (GameLifecycle* lifecycle = GameLifecycle::Instance()) return lifecycle->GotoLogin(false);
     web_->SetToken("");
     if (store_) store_->ClearPassword();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/ThisGameManager.h"
 #include "app/UiKitPresenter.h"
 #include "backend/GameWebService.h"
 #include "engine/AIServiceManager.h"
@@ -32,9 +33,12 @@ class NxAudioUiSound;
 class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
+class NxRateAppController;
 class NxGameConfig;
 class NxLocalization;
 class NxNotifyController;
+class NxSystemNotifyManager;
+class NxLayerController;
 class NxUiContext;
 namespace WebService {
 class NxWebServiceController;
@@ -47,6 +51,8 @@ class AssetChessStyleCatalog;
 class BuiltinChessStyles;
 class ChessStyleCatalog;
 class DatabaseManager;
+class PuzzleGameState;
+class AdsManagerRewardedVideos;
 
 // Every object of the game that outlives a scene, created in a known order over a running
 // platform and destroyed in the reverse order (after the scenes, which hold references to them):
@@ -104,7 +110,7 @@ public:
 
     // GameWebService::Host
     bool IsSignedIn() const override;
-    // TODO(lifecycle manager): hand over to ThisGameManager::GotoLogin once it exists.
+    // Hands over to the main scene's lifecycle manager while it lives.
     void GotoLogin() override;
 
     // StartupHost
@@ -114,8 +120,13 @@ public:
     void SetAdsDomain(const std::string& linkApi) override;
     void StartAnalytics() override;
 
+    // The local notifications of the run.
+    NxSdk::NxSystemNotifyManager& SystemNotify() const { return *systemNotify_; }
+
 private:
     struct Platform;
+    // What the main scene's lifecycle manager works with.
+    ThisGameManager::Deps LifecycleDeps(NxSdk::NxLayerController& layers);
     struct Registrations;
 
     vx::SdlRuntime& runtime_;
@@ -135,7 +146,8 @@ private:
     std::unique_ptr<NxSdk::WebService::NxWebServiceController> web_;
     std::unique_ptr<GameWebService> gameWeb_;
     std::unique_ptr<DatabaseManager> store_;
-    vx::Connection soundOn_, musicOn_;  // the player's settings reach the audio
+    std::unique_ptr<PuzzleGameState> puzzles_;  // the daily record and energy, game-wide
+    vx::Connection soundOn_, musicOn_;          // the player's settings reach the audio
     std::unique_ptr<NxSdk::NxAssetBundleController> bundles_;
     std::unique_ptr<NxSdk::AssetStaticManager> statics_;
     std::unique_ptr<BuiltinChessStyles> builtInStyles_;    // the catalogue's default styles
@@ -144,7 +156,10 @@ private:
     std::shared_ptr<NxSdk::AssetFont> pendingFont_;        // a font set that came before the catalogue
     std::string adsDomain_;
     std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
+    std::unique_ptr<AdsManagerRewardedVideos> menuAds_;  // the main menu's videos from ads_
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
+    std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
+    std::unique_ptr<NxSdk::NxRateAppController> rate_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go
     AIServiceSettings analysis_;
     std::unique_ptr<vx::SceneManager> scenes_;

@@ -131,6 +131,8 @@ public:
     DBagItem* GetBagItemContain(ProductType type, std::string_view imgId);
     std::vector<DBagItem*> GetBagItemByType(ProductType type);
     std::vector<DBagItem*> GetBagItemUsedByType(ProductType type);
+    // Server now: the bag's server time moved on by the local time since it was last set.
+    DateTime UpdateServerTime();
     bool CheckShopBuyedForever(std::string_view img_id, ProductType type) const;
     std::string GetBoardUsing() const;
     std::string GetBackgroundUsing() const;

@@ -49,6 +49,11 @@ void DatabaseManager::SetUserItem(const DBagList& dbagList) {
         _items.data.insert(_items.data.end(), defaults.begin(), defaults.end());
 }
 
+DateTime DatabaseManager::UpdateServerTime() {
+    _items.UpdateServerTime(LocalNow());
+    return _items.timeServer;
+}
+
 std::vector<DBagItem> DatabaseManager::BuildDefaults(const std::vector<std::string>& imgIds,
                                                      ProductType type) const {
     const SUserCache fallback;

@@ -33,7 +33,7 @@ stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; serv
 prefix=/usr
 DESTDIR="$work/root" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 root="$work/root$prefix"
-for f in bin/vexaquz bin/vexaquz-server bin/vexaquz-cli \
+for f in bin/vexaquz bin/vexaquz-server bin/vexaquz-cli bin/vexaquz-cli-tools \
          share/vexaquz/lang/vi.json share/vexaquz/Config/GameConfig.json share/vexaquz/Config/badMessage \
          share/vexaquz/api/DefaultApi.json share/vexaquz/puzzles/puzzles.json share/vexaquz/server/shop.json \
          share/vexaquz/audio/Sounds/buttonclick_1.wav share/applications/vexaquz.desktop \
@@ -64,6 +64,9 @@ head -n1 "$work/server.err" | grep -q "storage: [1-9][0-9]* asset bundles from $
   || { cat "$work/game.out" >&2; fail "the installed game did not reach the main scene"; }
 grep -q "^scene MainGame loaded after" "$work/game.out" || fail "no scene line"
 "$root/bin/vexaquz-cli" moves "4k4/9/9/9/9/9/9/9/9/4K4 w" >/dev/null || fail "the installed cli does not run"
+# solve runs from vexaquz-cli-tools beside it: a mate in 1 is won.
+"$root/bin/vexaquz-cli" solve "2ba1kb2/4P4/3R1a3/9/9/5R3/9/3K1A3/9/3A5 w" --quiet | grep -q "^win: 1 moves" \
+  || fail "the installed cli does not hand solve to vexaquz-cli-tools"
 stop_server
 
 # An empty storage is said at once, naming the flag that mends it.

@@ -1,4 +1,5 @@
 // vexaquz-cli bench [depth]: the fixed search workload; prints nodes, signature and nodes/s.
+// The signature is the node count of the main search to `depth` plus the mate search's.
 #include <cstdio>
 #include <string>
 

@@ -5,6 +5,7 @@
 
 #include "assets/NxAssetBundle.h"
 #include "cli/Cli.h"
+#include "cli/ToolCommands.h"
 #include "common/NxImageCodec.h"
 #include "runtime/FileIo.h"
 #if __has_include("platform/SdlImageCodec.h")
@@ -93,7 +94,6 @@ int RunBundle(const CliArgs& args) {
 
 }  // namespace
 
-VX_CLI_COMMAND("bundle", "bundle FILE [OBJECT...]", "list and check the objects of an asset bundle",
-               RunBundle);
+VX_CLI_COMMAND(BUNDLE_COMMAND.name, BUNDLE_COMMAND.usage, BUNDLE_COMMAND.summary, RunBundle);
 
 }  // namespace vexaquz::cli

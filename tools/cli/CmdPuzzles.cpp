@@ -1,13 +1,19 @@
-// vexaquz-cli puzzles generate|verify: builds the mate puzzle catalogue and proves it.
-//   puzzles generate OUT.json [--count N] [--seed S] [--quota 1:30,2:50,...]
+// vexaquz-cli puzzles generate|verify|strength: builds the mate puzzle catalogues and proves them.
+//   puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]
+//   puzzles generate OUT.json --quota 8:12,...,12:12 --from SEEDS.json [--threads N] [--time S]
+//                    [--evasions N]
 //   puzzles verify FILE.json [--budget NODES]
-// Every generated record is proven full width (fastest mate exactly mate_in Red moves).
+// Every generated record is proven full width (fastest mate exactly mate_in Red moves). Mates
+// of 8 moves and more are grown backwards from the seed catalogue's longer mates.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "analysis/Engine.h"
 #include "analysis/Puzzles.h"
@@ -28,7 +34,7 @@ bool ParseQuota(const std::string& text, std::map<int, int>& quota) {
         if (colon == std::string::npos) return false;
         try {
             const int mate = std::stoi(item.substr(0, colon)), count = std::stoi(item.substr(colon + 1));
-            if (mate < 1 || mate > 9 || count < 0) return false;
+            if (mate < 1 || mate > 15 || count < 0) return false;
             quota[mate] = count;
         } catch (const std::exception&) {
             return false;
@@ -39,9 +45,105 @@ bool ParseQuota(const std::string& text, std::map<int, int>& quota) {
     return !quota.empty();
 }
 
+// Interleaves lengths so that any prefix of the catalogue covers every mate length; ids are
+// the prefix and the position in the file.
+std::vector<PuzzleRecord> Interleave(std::map<int, std::vector<PuzzleRecord>>& found, const char* prefix) {
+    std::vector<PuzzleRecord> records;
+    std::size_t total = 0;
+    for (const auto& [mate, list] : found)
+        total += list.size();
+    for (std::size_t round = 0; records.size() < total; ++round)
+        for (auto& [mate, list] : found)
+            if (round < list.size()) records.push_back(list[round]);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "%s%04zu", prefix, i + 1);
+        records[i].id = id;
+    }
+    return records;
+}
+
+// Long mates: walks back from the seed catalogue's mates of 5 moves and more, on several
+// threads, writing the catalogue after every new record so that a stopped run keeps its work.
+int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int, int>& quota,
+                 const std::string& from, int threads, double seconds, int evasions) {
+    std::vector<PuzzleRecord> seeds, all;
+    std::string error;
+    if (!LoadPuzzles(from, all, &error)) {
+        std::fprintf(stderr, "puzzles generate: %s\n", error.c_str());
+        return 2;
+    }
+    for (const PuzzleRecord& r : all)
+        if (r.mate_in >= 5) seeds.push_back(r);
+    if (seeds.empty()) {
+        std::fprintf(stderr, "puzzles generate: %s has no mates of 5 moves or more to grow\n", from.c_str());
+        return 2;
+    }
+    LongPuzzleOptions options;
+    options.maxEvasions = evasions;
+    options.minMateIn = quota.begin()->first;
+    options.maxMateIn = quota.rbegin()->first;
+    std::mutex mutex;
+    std::map<int, std::vector<PuzzleRecord>> found;
+    std::set<std::string> seen;
+    int wanted = 0, have = 0;
+    for (const auto& [mate, count] : quota)
+        wanted += count;
+    bool saveFailed = false;
+    const auto start = std::chrono::steady_clock::now();
+    auto timeLeft = [&] {
+        return seconds <= 0 ||
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds;
+    };
+    auto work = [&](int index) {
+        std::mt19937_64 rng(seed * 7919 + std::uint64_t(index));
+        MateSearch search(16);
+        MateSolver solver(22);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (have >= wanted || saveFailed || !timeLeft()) return;
+            }
+            const PuzzleRecord& from =
+                seeds[std::uniform_int_distribution<std::size_t>(0, seeds.size() - 1)(rng)];
+            Position pos;
+            if (!pos.SetFen(from.fen, nullptr)) continue;
+            for (PuzzleRecord& record : GrowLongPuzzles(rng, pos, from.mate_in, search, solver, options)) {
+                std::lock_guard lock(mutex);
+                const auto q = quota.find(record.mate_in);
+                if (q == quota.end() || int(found[record.mate_in].size()) >= q->second) continue;
+                if (!seen.insert(record.fen).second) continue;
+                found[record.mate_in].push_back(record);
+                ++have;
+                std::string saveError;
+                if (!SavePuzzles(out, Interleave(found, "L"), &saveError)) {
+                    std::fprintf(stderr, "puzzles generate: %s\n", saveError.c_str());
+                    saveFailed = true;
+                    return;
+                }
+                std::fprintf(stderr, "%d/%d: mate in %d after %.0f s\n", have, wanted, record.mate_in,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < std::max(1, threads); ++i)
+        pool.emplace_back(work, i);
+    for (std::thread& t : pool)
+        t.join();
+    if (saveFailed) return 1;
+    std::printf("wrote %d puzzles to %s\n", have, out.c_str());
+    for (const auto& [mate, list] : found)
+        std::printf("  mate in %d: %zu\n", mate, list.size());
+    return have >= wanted ? 0 : 1;
+}
+
 int Generate(const vexaquz::cli::CliArgs& args) {
     std::string out;
+    std::string from;
     std::uint64_t seed = 1;
+    int threads = 1, evasions = LongPuzzleOptions{}.maxEvasions;
+    double seconds = 0;
     std::map<int, int> quota = {{1, 30}, {2, 50}, {3, 60}, {4, 50}, {5, 45}, {6, 35}, {7, 30}};
     for (std::size_t i = 1; i < args.size(); ++i) {
         try {
@@ -49,6 +151,14 @@ int Generate(const vexaquz::cli::CliArgs& args) {
                 seed = std::stoull(args[++i]);
             } else if (args[i] == "--quota" && i + 1 < args.size()) {
                 if (!ParseQuota(args[++i], quota)) throw std::invalid_argument("quota");
+            } else if (args[i] == "--from" && i + 1 < args.size()) {
+                from = args[++i];
+            } else if (args[i] == "--threads" && i + 1 < args.size()) {
+                threads = std::clamp(std::stoi(args[++i]), 1, 64);
+            } else if (args[i] == "--evasions" && i + 1 < args.size()) {
+                evasions = std::clamp(std::stoi(args[++i]), 1, MAX_MOVES);
+            } else if (args[i] == "--time" && i + 1 < args.size()) {
+                seconds = std::stod(args[++i]);
             } else if (out.empty()) {
                 out = args[i];
             } else {
@@ -61,7 +171,21 @@ int Generate(const vexaquz::cli::CliArgs& args) {
     }
     if (out.empty()) {
         std::fprintf(stderr,
-                     "usage: vexaquz-cli puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]\n");
+                     "usage: vexaquz-cli puzzles generate OUT.json [--seed S] [--quota 1:30,2:50,...]\n"
+                     "       vexaquz-cli puzzles generate OUT.json --quota 8:12,...,12:12 --from SEEDS.json "
+                     "[--threads N] [--time S] [--evasions N]\n");
+        return 2;
+    }
+    if (quota.begin()->first >= 8) {
+        if (from.empty()) {
+            std::fprintf(stderr, "puzzles generate: mates of 8 moves and more grow from --from SEEDS.json\n");
+            return 2;
+        }
+        return GenerateLong(out, seed, quota, from, threads, seconds, evasions);
+    }
+    if (quota.rbegin()->first >= 8) {
+        std::fprintf(stderr,
+                     "puzzles generate: mates of 8 moves and more are generated apart from shorter ones\n");
         return 2;
     }
     PuzzleGenOptions options;
@@ -87,16 +211,7 @@ int Generate(const vexaquz::cli::CliArgs& args) {
                          (unsigned long long)attempt,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    // Interleave lengths so that any prefix of the catalogue covers every mate length.
-    std::vector<PuzzleRecord> records;
-    for (std::size_t round = 0; records.size() < std::size_t(wanted); ++round)
-        for (auto& [mate, list] : found)
-            if (round < list.size()) records.push_back(list[round]);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        char id[32];
-        std::snprintf(id, sizeof id, "p%04zu", i + 1);
-        records[i].id = id;
-    }
+    const std::vector<PuzzleRecord> records = Interleave(found, "p");
     std::string error;
     if (!SavePuzzles(out, records, &error)) {
         std::fprintf(stderr, "puzzles generate: %s\n", error.c_str());
@@ -173,12 +288,15 @@ int Strength(const vexaquz::cli::CliArgs& args) {
     }
     Engine engine;
     MateSolver solver(22);
-    std::map<int, std::vector<double>> times;
+    // Wall time is what a player waits; CPU time shows the engine's own cost on a busy machine.
+    std::map<int, std::vector<double>> times, cpuTimes;
     std::vector<double> all;
     int fastest = 0, slower = 0, lost = 0, unknown = 0;
     for (const PuzzleRecord& r : records) {
+        const std::clock_t cpuStart = std::clock();
         const EngineAnswer answer = engine.BestMove(r.fen, depth, cap);
         const double ms = answer.search.seconds * 1000;
+        cpuTimes[r.mate_in].push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
         times[r.mate_in].push_back(ms);
         all.push_back(ms);
         const AnswerQuality q = JudgeAnswer(r, answer.search.bestMove, solver, 200000000);
@@ -201,10 +319,11 @@ int Strength(const vexaquz::cli::CliArgs& args) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    std::printf("mate  count  median ms  max ms\n");
+    std::printf("mate  count  median ms  max ms  median cpu ms  max cpu ms\n");
     for (auto& [mate, list] : times)
-        std::printf("%4d  %5zu  %9.1f  %6.1f\n", mate, list.size(), median(list),
-                    *std::max_element(list.begin(), list.end()));
+        std::printf("%4d  %5zu  %9.1f  %6.1f  %13.1f  %10.1f\n", mate, list.size(), median(list),
+                    *std::max_element(list.begin(), list.end()), median(cpuTimes[mate]),
+                    *std::max_element(cpuTimes[mate].begin(), cpuTimes[mate].end()));
     std::printf(
         "puzzles %zu: fastest %d (%.1f %%), slower %d, loses mate %d, unproven %d; median %.1f ms, max %.1f "
         "ms\n",
@@ -217,7 +336,7 @@ int RunPuzzles(const vexaquz::cli::CliArgs& args) {
     if (!args.empty() && args[0] == "generate") return Generate(args);
     if (!args.empty() && args[0] == "verify") return Verify(args);
     if (!args.empty() && args[0] == "strength") return Strength(args);
-    std::fprintf(stderr, "usage: vexaquz-cli puzzles generate OUT.json [...] | verify FILE.json\n");
+    std::fprintf(stderr, "usage: vexaquz-cli puzzles generate OUT.json [...] | verify|strength FILE.json\n");
     return 2;
 }
 

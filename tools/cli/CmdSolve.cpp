@@ -28,6 +28,7 @@
 #include "board/GamePlayManager.h"
 #include "board/SfsBoardFEN.h"
 #include "cli/Cli.h"
+#include "cli/ToolCommands.h"
 #include "engine/DAIBestMove.h"
 #include "puzzle/GamePuzzleManager.h"
 #include "runtime/FileIo.h"
@@ -439,5 +440,5 @@ int RunSolve(const vexaquz::cli::CliArgs& args) {
 
 }  // namespace
 
-VX_CLI_COMMAND("solve", "solve \"<FEN>\" | --catalogue FILE [--server URL]",
-               "play puzzles by the engine's hints against the analysis service", RunSolve);
+VX_CLI_COMMAND(vexaquz::cli::SOLVE_COMMAND.name, vexaquz::cli::SOLVE_COMMAND.usage,
+               vexaquz::cli::SOLVE_COMMAND.summary, RunSolve);

@@ -2,17 +2,32 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "runtime/Log.h"
 
 namespace vx {
 
-bool ClipboardShare::ShareText(const std::string& text) {
-    if (SDL_SetClipboardText(text.c_str()) != 0) {
+std::string ClipboardShare::ClipboardText(const ShareRequest& request) {
+    std::string text = request.text;
+    if (!request.link.empty()) text += (text.empty() ? "" : "\n") + request.link;
+    return text;
+}
+
+void ClipboardShare::Share(const ShareRequest& request, std::function<void(ShareResult)> done) {
+    ShareResult result = ShareResult::COPIED;
+    if (SDL_SetClipboardText(ClipboardText(request).c_str()) != 0) {
         LogWarning("services", std::string("cannot use the clipboard: ") + SDL_GetError());
-        return false;
+        result = ShareResult::FAILED;
     }
-    if (toast_) toast_(text);
-    return true;
+    if (done) pending_ = [done = std::move(done), result] { done(result); };
+}
+
+void ClipboardShare::Poll() {
+    if (!pending_) return;
+    auto run = std::move(pending_);
+    pending_ = nullptr;
+    run();
 }
 
 }  // namespace vx

@@ -2,20 +2,24 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "runtime/services/ShareService.h"
 
 namespace vx {
 
-// Puts the text on the clipboard and tells the player through the toast hook.
+// The desktop's share: no share sheet, so the text and the link go to the clipboard and the
+// outcome says COPIED (or FAILED when the clipboard refuses). Answers on the next Poll, as a
+// phone's sheet does later.
 class ClipboardShare : public ShareService {
 public:
-    explicit ClipboardShare(std::function<void(const std::string&)> toast = {}) : toast_(std::move(toast)) {}
-    bool ShareText(const std::string& text) override;
+    void Share(const ShareRequest& request, std::function<void(ShareResult)> done) override;
+    void Poll();
+
+    // What a share puts on the clipboard: the text, then the link on its own line.
+    static std::string ClipboardText(const ShareRequest& request);
 
 private:
-    std::function<void(const std::string&)> toast_;
+    std::function<void()> pending_;
 };
 
 }  // namespace vx

@@ -23,16 +23,47 @@ struct FakeBrowser : Browser {
 };
 
 struct FakeShare : ShareService {
-    std::vector<std::string> shared;
-    bool ShareText(const std::string& text) override {
-        shared.push_back(text);
-        return true;
+    std::vector<ShareRequest> shared;
+    ShareResult answer = ShareResult::SHARED;
+    std::deque<std::function<void()>> pending;
+    void Share(const ShareRequest& request, std::function<void(ShareResult)> done) override {
+        shared.push_back(request);
+        pending.push_back([this, done] {
+            if (done) done(answer);
+        });
+    }
+    void Poll() { RunAll(pending); }
+    static void RunAll(std::deque<std::function<void()>>& queue) {
+        std::deque<std::function<void()>> now;
+        now.swap(queue);
+        for (auto& f : now)
+            f();
     }
 };
 
 struct FakeStoreReview : StoreReview {
-    int requests = 0;
-    void RequestReview() override { ++requests; }
+    int infoRequests = 0;
+    int launches = 0;
+    bool infoReady = true;  // the store hands a ticket
+    bool launchOk = false;  // the review flow runs
+    std::deque<std::function<void()>> pending;
+    void RequestReviewInfo(std::function<void(std::optional<ReviewInfo>, const std::string&)> done) override {
+        ++infoRequests;
+        pending.push_back([this, done] {
+            if (!done) return;
+            if (infoReady)
+                done(ReviewInfo{"ticket"}, "");
+            else
+                done(std::nullopt, "no review");
+        });
+    }
+    void LaunchReview(const ReviewInfo&, std::function<void(bool, const std::string&)> done) override {
+        ++launches;
+        pending.push_back([this, done] {
+            if (done) done(launchOk, launchOk ? "" : "cannot launch");
+        });
+    }
+    void Poll() { FakeShare::RunAll(pending); }
 };
 
 struct FakeVibrator : Vibrator {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+
+#include "backend/NxWebServiceController.h"
+#include "puzzle/DPuzzleEnergie.h"
+#include "puzzle/PuzzleDailyState.h"
+#include "runtime/Signal.h"
+
+namespace vexaquz {
+
+class DatabaseManager;
+
+// The puzzle state the whole game shares, kept apart from any screen so that an answer that
+// arrives while no screen waits for it is not lost: the daily record (replaced by every
+// successful "vexaDaily") and the player's energy (every successful "vexaEnergie" sets the bag's
+// energy count). Screens read it and redraw on the signals, which fire after the state changed.
+//
+// One per run, made with the app's singletons; Instance() is it while it lives (null otherwise).
+class PuzzleGameState {
+public:
+    PuzzleGameState(NxSdk::WebService::NxWebServiceController& web, DatabaseManager& store);
+    ~PuzzleGameState();
+    PuzzleGameState(const PuzzleGameState&) = delete;
+    PuzzleGameState& operator=(const PuzzleGameState&) = delete;
+
+    static PuzzleGameState* Instance();
+
+    PuzzleDailyState daily;
+    // The last energy record; absent until the first answer.
+    std::optional<DPuzzleEnergie> energy;
+
+    // After a new daily record was stored.
+    vx::Signal<> OnDailyChanged;
+    // After the energy count was set: the seconds to the next energy point (0: none due).
+    vx::Signal<double> OnEnergyChanged;
+
+    // What a successful answer does (the listener calls these; so can a test).
+    void ApplyDaily(const std::string& data);
+    void ApplyEnergy(const std::string& data);
+
+private:
+    DatabaseManager& store_;
+    vx::Connection listening_;
+};
+
+}  // namespace vexaquz
