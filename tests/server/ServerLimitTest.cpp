@@ -98,5 +98,21 @@ TEST_F(ServerLimitTest, ResetMailsAndCodeGuessesAreLimitedAcrossCodesAndRestarts
     EXPECT_TRUE(Post("signInQuz", {{"username", "frank"}, {"password", "secret1"}}).Ok());
 }
 
+TEST_F(ServerLimitTest, AdTrackingStoresABoundedNumberOfRowsPerAddressAndAd) {
+    int stored = 0;
+    for (int i = 0; i < 80; ++i)
+        stored += Post("ads/track", {{"id", "ad1"}, {"type", "show"}}).Ok();
+    EXPECT_EQ(stored, 60);
+    EXPECT_TRUE(Post("ads/track", {{"id", "ad2"}, {"type", "show"}}).Ok());  // another ad
+    EXPECT_NE(RawSocket::PostForm(app_->Port(), "127.0.7.9", "/api/ads/track", "id=ad1&type=show")
+                  .find("\"error\":0"),
+              std::string::npos);  // another address
+    auto c = app_->Db().Acquire();
+    auto& st = c->Query("SELECT COUNT(*) FROM ad_events");
+    ASSERT_TRUE(st.Next());
+    EXPECT_EQ(st.Int(0), 62);
+    st.Bind();
+}
+
 }  // namespace
 }  // namespace vexaquz::server::test
