@@ -143,6 +143,9 @@ void Database::Migrate(Connection& c) {
 }
 
 Transaction::Transaction(Connection& c) : conn_(c) {
+    // Writers queue on the lock rather than in SQLite's busy handler, whose sleeps grow to whole
+    // milliseconds under contention.
+    if (conn_.WriteLock() != nullptr) lock_ = std::unique_lock<std::mutex>(*conn_.WriteLock());
     conn_.Exec("BEGIN IMMEDIATE");
 }
 
@@ -158,6 +161,7 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
     conn_.Exec("COMMIT");
     done_ = true;
+    if (lock_.owns_lock()) lock_.unlock();
 }
 
 }  // namespace vexaquz::server
