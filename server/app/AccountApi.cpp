@@ -29,7 +29,8 @@ bool ValidDeviceId(const std::string& id) {
     return true;
 }
 
-const char* kWrongLogin = "Wrong user name or password.";
+// A translation key: the game shows it in the player's language.
+const char* kWrongLogin = "50_PopupContents/SI_FAIL";
 const char* kTooMany = "Too many failed sign-in attempts. Please wait a few minutes and try again.";
 
 }  // namespace

@@ -46,6 +46,7 @@ void MakerAccountApi::Register(ApiRouter& r) {
 
 Reply MakerAccountApi::Captcha(const ApiCall& call) {
     const auto issued = ctx_.captchas.Create(call.Now());
+    if (ctx_.config.testAnswers) WriteTestAnswer("captcha.txt", ctx_.captchas.PeekCode(issued.id));
     ojson j;
     j["Message"] = kSuccess;
     j["Data"] = {{"CaptchaId", issued.id}, {"Image", issued.pngBase64}};
@@ -131,6 +132,7 @@ Reply MakerAccountApi::ResetPassword(const ApiCall& call) {
                     ".\nIt works once, for 15 minutes.\n\nIf you did not ask for it, ignore this mail.\n",
                 call.Now());
     tx.Commit();
+    if (ctx_.config.testAnswers) WriteTestAnswer("reset-code.txt", code);
     return Message(kSuccess);
 }
 
@@ -193,6 +195,12 @@ Reply MakerAccountApi::CheckCode(Connection& conn, int64_t id, const std::string
     if (const int64_t user = ctx_.accounts.LinkedUser(*c, Kind::QUZ, id)) ctx_.tokens.RevokeAll(*c, user);
     tx.Commit();
     return Message(kSuccess);
+}
+
+void MakerAccountApi::WriteTestAnswer(const std::string& file, const std::string& answer) {
+    const std::string dir = ctx_.config.dataDir + "/test-answers";
+    std::filesystem::create_directories(dir);
+    WriteFileAtomic(dir + "/" + file, answer, 0600);
 }
 
 void MakerAccountApi::WriteOutbox(const std::string& to, const std::string& subject, const std::string& body,

@@ -25,6 +25,7 @@ private:
     Reply CheckCode(Connection& c, int64_t id, const std::string& code, const std::string& password,
                     int64_t now, bool& wrong);
     void WriteOutbox(const std::string& to, const std::string& subject, const std::string& body, int64_t now);
+    void WriteTestAnswer(const std::string& file, const std::string& answer);
 
     ServerContext& ctx_;
 };

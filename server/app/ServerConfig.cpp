@@ -98,6 +98,8 @@ bool ApplyFile(const std::string& path, ServerConfig& c, std::string& error) {
                 c.isAds = v.get<bool>();
             else if (key == "socialVerifyUrl")
                 c.socialVerifyUrl = v.get<std::string>();
+            else if (key == "testAnswers")
+                c.testAnswers = v.get<bool>();
             else
                 throw std::runtime_error("unknown member \"" + key + "\"");
         }
@@ -169,6 +171,7 @@ from a build, or VEXAQUZ_DATA_ROOT.
   --tz-offset +HH:MM       server time zone for dates and days (default +07:00)
   --workers N              request threads (default 32)
   --mint-analysis-token    print an analysis token for the local game and exit
+  --test-answers           tests only: write captcha answers and reset codes to DIR/test-answers/
   --help                   this text
 On start the server prints "listening on http://HOST:PORT" and serves until SIGINT or SIGTERM.
 )";
@@ -194,6 +197,10 @@ bool LoadServerConfig(int argc, const char* const* argv, ServerConfig& c, std::s
         }
         if (a == "--mint-analysis-token") {
             c.mintAnalysisToken = true;
+            continue;
+        }
+        if (a == "--test-answers") {
+            c.testAnswers = true;
             continue;
         }
         if (i + 1 >= args.size()) {

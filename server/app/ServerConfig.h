@@ -36,6 +36,10 @@ struct ServerConfig {
     std::string maintain;  // non-empty: the version document announces maintenance
     bool isAds = true;
     std::string socialVerifyUrl;  // empty: social-network sign-in is not configured
+    // Tests only: the newest captcha's answer and the newest mailed reset code are also written to
+    // dataDir/test-answers/ (captcha.txt, reset-code.txt), so a test harness can type them as a
+    // player reads them. Never on in a deployment.
+    bool testAnswers = false;
     bool mintAnalysisToken = false;
     bool help = false;
 };

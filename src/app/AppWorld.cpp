@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "accounts/AccountLayers.h"
+#include "accounts/LSignin.h"
+#include "accounts/NxFacebookManager.h"
 #include "ads/AdsLayers.h"
 #include "ads/NxAdsManager.h"
 #include "assets/AssetManager.h"
@@ -25,13 +28,17 @@
 #include "common/NxCloudManager.h"
 #include "common/NxCommon.h"
 #include "common/NxSystemNotifyManager.h"
+#include "economy/EconomyLayers.h"
 #include "menu/AdsManagerRewardedVideos.h"
+#include "menu/MenuBarController.h"
 #include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
 #include "puzzle/PuzzleGameState.h"
+#include "puzzle/screens/LGamePuzzle.h"
+#include "puzzle/screens/PuzzleScreenLayers.h"
 #include "runtime/DataFolder.h"
 #include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
@@ -40,6 +47,7 @@
 #include "runtime/Log.h"
 #include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
+#include "shell/GameLifecycle.h"
 #include "shell/NxGameConfig.h"
 #include "shell/SceneMainGame.h"
 #include "social/LShare.h"
@@ -53,6 +61,9 @@
 namespace vexaquz {
 
 namespace {
+// Seconds after which the main scene's splash hides even when sign-in has not decided: longer
+// than a request's time-out and the social network's wait.
+constexpr double SPLASH_MAX_WAIT = 25;
 // The built-in pieces' glyph face (fonts-noto-cjk; index 3 is Traditional Chinese).
 constexpr const char* GLYPH_FONT_FILE = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
 constexpr int GLYPH_FONT_FACE = 3;
@@ -194,6 +205,22 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
     if (!NxSdk::NxLayerRegistry::BuiltIn().Contains(languageLayer))
         NxSdk::NxLayerRegistry::BuiltIn().Add(
             languageLayer, [](NxSdk::NxUiContext& ui) { return std::make_unique<NxSdk::LLanguage>(ui); });
+    RegisterEconomyLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    // No host given: the screen takes the advertising manager and the menu bar itself.
+    RegisterPuzzleScreenLayers(NxSdk::NxLayerRegistry::BuiltIn(), [this] {
+        return PuzzleScreenServices{http_.get(), analysis_, &BoardStyles(), &runtime_.GetRenderer(), nullptr};
+    });
+    RegisterAccountLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    facebook_ = std::make_unique<NxSdk::NxFacebookManager>(platform_->social, loop, &runtime.GetRenderer());
+    // After a social sign-in, and after a start that found the SDK signed in, the player's data
+    // and avatar are asked for (the link screen links with the data's answer).
+    facebookFollowUp_ = facebook_->OnFacebookResult.Connect([this](NxSdk::FacebookAction action, bool ok) {
+        const bool signedIn = action == NxSdk::FacebookAction::Login ||
+                              (action == NxSdk::FacebookAction::Init && facebook_->IsLoggedIn());
+        if (!ok || !signedIn) return;
+        facebook_->FBGetMyData();
+        facebook_->FBGetAvatar(128);
+    });
     RegisterMenuLayers(NxSdk::NxLayerRegistry::BuiltIn());
     NxSdk::AssetStaticManager::Deps staticDeps;
     staticDeps.fonts = &runtime.Fonts();
@@ -243,11 +270,11 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
             .Release();
         return scene;
     });
-    // TODO(sign-in screen): the first layer of the main scene once it is registered.
     scenes_->Register(SceneMainGame::SCENE_NAME, [this] {
-        auto scene = std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{});
-        AddMenuBar(*scene, scene->LayerController(), *ui_);
+        auto scene =
+            std::make_unique<SceneMainGame>(*shell_, SceneMainGame::Settings{LSignin::KEY, SPLASH_MAX_WAIT});
         scene->Add<ThisGameManager>(LifecycleDeps(scene->LayerController()));
+        AddMenuBar(*scene, scene->LayerController(), *ui_);
         return scene;
     });
 }
@@ -288,6 +315,30 @@ ThisGameManager::Deps AppWorld::LifecycleDeps(NxSdk::NxLayerController& layers) 
     deps.audio = audio_.get();
     deps.catalogue = [this] { return catalogue_.get(); };
     deps.social = &platform_->social;
+    deps.ads = ads_.get();
+    ThisGameManager::Screens& screens = deps.screens;
+    screens.hideMenu = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->HideMenu();
+    };
+    screens.loadPuzzleInfo = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->LoadPuzzleInfo();
+    };
+    screens.recountEventBadge = [] {
+        if (auto* bar = MenuBarController::Instance()) bar->EventCheck();
+    };
+    screens.clearGiftTimers = [] {
+        if (auto* bar = MenuBarController::Instance()) {
+            bar->timeFreeGold = -1;
+            bar->timeFreeHeart = -1;
+            bar->timeFull = 0;
+        }
+    };
+    screens.openTabShop = [](int tab) {
+        if (auto* bar = MenuBarController::Instance()) bar->OpenTabShop(tab);
+    };
+    screens.reloadPuzzleItems = [&layers] {
+        if (auto* puzzle = layers.GetLayer<LGamePuzzle>()) puzzle->LoadPuzzleItem();
+    };
     return deps;
 }
 
@@ -295,7 +346,7 @@ void AppWorld::GotoLogin() {
     // A sign-out the game decided (a refused token): the remembered sign-in stays.
     if (GameLifecycle* lifecycle = GameLifecycle::Instance()) return lifecycle->GotoLogin(false);
     web_->SetToken("");
-    if (store_) store_->ClearPassword();
+    if (facebook_ && facebook_->IsLoggedIn()) facebook_->FBlogout();
     if (auto* controller = NxSdk::NxLayerController::Instance()) controller->GotoLogin();
 }
 

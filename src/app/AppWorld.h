@@ -33,6 +33,7 @@ class NxAudioUiSound;
 class SdlMixerAudioBackend;
 class NxAssetBundleController;
 class NxCloudManager;
+class NxFacebookManager;
 class NxRateAppController;
 class NxGameConfig;
 class NxLocalization;
@@ -158,6 +159,8 @@ private:
     std::unique_ptr<NxSdk::NxAdsManager> ads_;  // over the platform's service, the HTTP client, prefs
     std::unique_ptr<AdsManagerRewardedVideos> menuAds_;  // the main menu's videos from ads_
     std::unique_ptr<NxSdk::NxCloudManager> cloud_;
+    std::unique_ptr<NxSdk::NxFacebookManager> facebook_;  // over the platform's social sign-in
+    vx::Connection facebookFollowUp_;
     std::unique_ptr<NxSdk::NxSystemNotifyManager> systemNotify_;
     std::unique_ptr<NxSdk::NxRateAppController> rate_;
     std::unique_ptr<Registrations> registrations_;  // static hooks, undone before their targets go

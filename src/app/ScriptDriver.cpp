@@ -13,6 +13,7 @@
 #include "common/NxUtf8.h"
 #include "engine/DAIBestMove.h"
 #include "runtime/Button.h"
+#include "runtime/FileIo.h"
 #include "runtime/KeyEvent.h"
 #include "runtime/MainLoop.h"
 #include "runtime/RichText.h"
@@ -323,11 +324,21 @@ ScriptDriver::Outcome ScriptDriver::Step(const ScriptCommand& c) {
         std::string joined = c.args.size() == 2 ? c.args[0] + c.args[1] : c.args[0];
         return TapPoints(c, {joined.substr(0, 2), joined.substr(2)});
     }
-    if (n == "type") {
+    if (n == "type" || n == "type-file") {
         vx::InputRouter& input = ctx_.loop.Input();
         if (!input.Focused()) return {Outcome::Fail, "no text field has the focus (tap one first)"};
+        std::string typed = c.args[0];
+        if (n == "type-file") {
+            // What a test harness left for the player to read (a captcha's answer the server wrote).
+            vx::FileReadResult file = vx::ReadFile(c.args[0], 4096);
+            if (!file) return {Outcome::Fail, "cannot read '" + c.args[0] + "': " + file.error};
+            typed = *file.data;
+            while (!typed.empty() && (typed.back() == '\n' || typed.back() == '\r' || typed.back() == ' '))
+                typed.pop_back();
+            if (typed.empty()) return {Outcome::Fail, "'" + c.args[0] + "' is empty"};
+        }
         // One event per character, as a keyboard sends them.
-        std::string_view text = c.args[0];
+        std::string_view text = typed;
         for (size_t pos = 0; pos < text.size();) {
             size_t from = pos;
             NxSdk::NxUtf8::Next(text, pos);

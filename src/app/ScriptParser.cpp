@@ -25,6 +25,7 @@ constexpr Spec SPECS[] = {
     {"tap-point", 1, 1, "tap-point POINT (e.g. e2)"},
     {"move", 1, 2, "move FROM TO or move FROMTO (e.g. h2e2)"},
     {"type", 1, 1, "type \"TEXT\""},
+    {"type-file", 1, 1, "type-file \"PATH\""},
     {"key", 1, 1, "key escape|enter|tab|backspace|delete|left|right|up|down|home|end"},
     {"solve", 0, 1, "solve [MOVES]"},
     {"wait", 1, 1, "wait SECONDS"},

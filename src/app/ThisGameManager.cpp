@@ -5,6 +5,8 @@
 #include <chrono>
 #include <exception>
 
+#include "ads/AdsCode.h"
+#include "ads/NxAdsManager.h"
 #include "assets/AssetManager.h"
 #include "assets/NxAudioController.h"
 #include "backend/APICode.h"
@@ -15,6 +17,7 @@
 #include "common/NxAnalytics.h"
 #include "common/NxCloudManager.h"
 #include "common/NxSystemNotifyManager.h"
+#include "puzzle/PuzzleSelection.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
 #include "runtime/MainLoop.h"
@@ -63,6 +66,9 @@ ThisGameManager::ThisGameManager(Deps deps) : vx::Node("ThisGameManager"), deps_
     webListener_ = deps_.web.AddListener(
         [this](const std::string& code, NxWebServiceStatus status, const std::string& data,
                const std::string&) { OnWebServiceResponse(code, status, data); });
+    if (deps_.ads)
+        adsListener_ = deps_.ads->AddListener(
+            [this](const std::string& code, bool rewarded) { OnRewardedAdsResult(code, rewarded); });
     vx::MainLoop& loop = deps_.loop;
     pauseConnection_ = loop.onPause.Connect([this] { OnPause(); });
     resumeConnection_ = loop.onResume.Connect([this] { OnResume(); });
@@ -93,9 +99,7 @@ NxSdk::NxLayerController* ThisGameManager::Layers() const {
 
 DateTime ThisGameManager::ServerNow() const {
     if (deps_.serverNow) return deps_.serverNow();
-    DatabaseManager& store = deps_.store;
-    store._items.UpdateServerTime(std::chrono::system_clock::now());
-    return store._items.timeServer;
+    return deps_.store.UpdateServerTime();
 }
 
 bool ThisGameManager::SignedIn() const {
@@ -234,6 +238,8 @@ void ThisGameManager::StopSequence() {
 void ThisGameManager::OnWebServiceResponse(const std::string& code, NxWebServiceStatus status,
                                            const std::string& data) {
     if (status != NxWebServiceStatus::OK) return;
+    // A late answer for a player who signed out changes nothing and opens nothing.
+    if (!SignedIn()) return;
     DatabaseManager& store = deps_.store;
     try {
         if (code == APICode::USER_BAG) {
@@ -266,12 +272,10 @@ void ThisGameManager::OnWebServiceResponse(const std::string& code, NxWebService
                 vx::LogWarning(TAG, "unreadable energy record: " + energy.error);
                 return;
             }
+            // The game-wide puzzle state sets the count and the bar follows it; kept here is when
+            // the next point comes, for the "full" notification.
             energy_ = *energy;
             energyAt_ = ServerNow();
-            store.ReplateUserNunberItem(ProductType::PUZZLE, ENERGY_IMG_ID, energy->puzzle_energie);
-            if (deps_.screens.loadPuzzleHearCountDown)
-                deps_.screens.loadPuzzleHearCountDown(energy->GetCountDown());
-            if (deps_.screens.loadPuzzleInfo) deps_.screens.loadPuzzleInfo();
         } else if (code == APICode::LEVELUPREWARD_CHECK) {
             if (!store.SetLevelReward(data)) vx::LogWarning(TAG, "unreadable level rewards");
             RecountEventBadge();
@@ -313,9 +317,9 @@ void ThisGameManager::OnWebServiceResponse(const std::string& code, NxWebService
 
 void ThisGameManager::OnRewardedAdsResult(const std::string& code, bool rewarded) {
     if (!rewarded) return;
-    if (code != "freegold" && code != "freeheart") return;
+    if (code != AdsCode::FREE_GOLD && code != AdsCode::FREE_HEART) return;
     if (auto* layers = Layers()) layers->ShowLoading();
-    if (code == "freegold")
+    if (code == AdsCode::FREE_GOLD)
         GameWebService::SendGetFreeGoldRequest();
     else
         GameWebService::SendGetFreeHeartRequest();
@@ -488,10 +492,8 @@ void ThisGameManager::RunPendingAction() {
         else if (layers)
             layers->ShowLayer(KEY_SHOP);
     } else if (action.action == static_cast<int>(AutoActionType::PUZZLE)) {
-        if (deps_.screens.openPuzzle)
-            deps_.screens.openPuzzle(action.param);
-        else if (layers)
-            layers->ShowLayer(KEY_GAME_PUZZLE);
+        PuzzleSelection::Select(action.param, false);
+        if (layers) layers->ShowLayer(KEY_GAME_PUZZLE);
     }
 }
 

@@ -29,6 +29,7 @@ class SocialSignIn;
 
 namespace NxSdk {
 class AssetManager;
+class NxAdsManager;
 class NxAudioController;
 class NxCloudManager;
 class NxLayerController;
@@ -74,15 +75,11 @@ public:
         std::function<void()> hideMenu;
         // The energy counter and its time to full (LoadPuzzleInfo).
         std::function<void()> loadPuzzleInfo;
-        // The energy countdown, in seconds to the next point (LoadPuzzleHearCountDown).
-        std::function<void(double)> loadPuzzleHearCountDown;
         std::function<void()> recountEventBadge;
         // Forget the gift timers of a player who signed out.
         std::function<void()> clearGiftTimers;
         // The shop on a tab; empty opens "LShop" by key.
         std::function<void(int)> openTabShop;
-        // A puzzle by id: the selection is set and "LGamePuzzle" opened; empty opens it by key.
-        std::function<void(const std::string&)> openPuzzle;
         // The puzzle screen reloads its item counts.
         std::function<void()> reloadPuzzleItems;
     };
@@ -100,7 +97,8 @@ public:
         NxSdk::NxAudioController* audio = nullptr;
         std::function<NxSdk::AssetManager*()> catalogue;
         vx::SocialSignIn* social = nullptr;
-        // Server now (the store's server time moved on); the store's bag time when empty.
+        NxSdk::NxAdsManager* ads = nullptr;  // rewarded-video results
+        // Server now; the store's (its bag's server time moved on by the local clock) when empty.
         std::function<DateTime()> serverNow;
         Screens screens;
     };
@@ -197,7 +195,7 @@ private:
     std::optional<GameAction> pendingAction_;
     bool launchNotificationRead_ = false;
     std::mt19937 random_{std::random_device{}()};
-    vx::Connection webListener_, pauseConnection_, resumeConnection_, quitConnection_;
+    vx::Connection webListener_, adsListener_, pauseConnection_, resumeConnection_, quitConnection_;
 };
 
 }  // namespace vexaquz

@@ -62,6 +62,16 @@ Key MapKey(SDL_Keycode code) {
             return Key::V;
         case SDLK_x:
             return Key::X;
+        case SDLK_h:
+            return Key::H;
+        case SDLK_n:
+            return Key::N;
+        case SDLK_r:
+            return Key::R;
+        case SDLK_u:
+            return Key::U;
+        case SDLK_z:
+            return Key::Z;
         default:
             return Key::Unknown;
     }

@@ -6,7 +6,7 @@
 namespace vx {
 namespace {
 
-constexpr std::array<std::pair<Key, std::string_view>, 15> NAMES{{
+constexpr std::array<std::pair<Key, std::string_view>, 20> NAMES{{
     {Key::Escape, "escape"},
     {Key::Enter, "enter"},
     {Key::Tab, "tab"},
@@ -22,6 +22,11 @@ constexpr std::array<std::pair<Key, std::string_view>, 15> NAMES{{
     {Key::C, "c"},
     {Key::V, "v"},
     {Key::X, "x"},
+    {Key::H, "h"},
+    {Key::N, "n"},
+    {Key::R, "r"},
+    {Key::U, "u"},
+    {Key::Z, "z"},
 }};
 
 }  // namespace

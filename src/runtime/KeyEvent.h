@@ -24,6 +24,12 @@ enum class Key {
     C,  // copy
     V,  // paste
     X,  // cut
+    // Letters of the game's shortcuts (the puzzle screen: hint, next, replay, undo, ctrl+z).
+    H,
+    N,
+    R,
+    U,
+    Z,
 };
 
 // "escape", "enter", ... for scripts and logs; Key::Unknown for any other name.

@@ -47,7 +47,7 @@ void MainLoop::Frame() {
     double step = std::clamp(now - lastClock_, 0.0, FrameTime::MAX_DELTA);
     lastClock_ = now;
     ++time_.frame;
-    time_.delta = paused_ ? 0 : step;
+    time_.delta = paused_ ? 0 : step * timeScale_;
     time_.now += time_.delta;
 
     Guarded("frame service", [&] { frameServices_.Emit(time_); });

@@ -16,7 +16,7 @@ class Renderer;
 
 // The one main loop. Owns the stage, the scheduler, the tweens and the input router; uses a
 // clock and (optionally) a renderer that outlive it. One Frame() is, in this order:
-//   1. game time advances (clock step, clamped; not while paused)
+//   1. game time advances (clock step, clamped, times the time scale; not while paused)
 //   2. frame services (e.g. the HTTP client's Poll delivering completions)
 //   3. scheduler pass (delayed calls, per-frame updates, step sequences)
 //   4. tween pass
@@ -45,6 +45,10 @@ public:
     int TargetFrameRate() const { return fps_; }
     double FrameInterval() const { return 1.0 / fps_; }
     const FrameTime& Time() const { return time_; }
+    // Game time runs at this rate (0 stops it, 1 is real time); negative counts as 0. The
+    // network and the stage flush go on whatever the scale.
+    void SetTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 0; }
+    double TimeScale() const { return timeScale_; }
 
     // Runs one frame now.
     void Frame();
@@ -90,6 +94,7 @@ private:
     double lastClock_;
     double frameStartedAt_;
     int fps_ = 60;
+    double timeScale_ = 1;
     bool paused_ = false;
     bool quit_ = false;
 };

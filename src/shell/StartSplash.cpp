@@ -119,8 +119,9 @@ void StartSplash::LayoutTagline() {
     for (int i = 0; i < 2; ++i) {
         float side = i == 0 ? -1.0f : 1.0f;
         float inner = textWidth / 2 + ORNAMENT_GAP;
-        ornaments_[i].first->SetPosition({side * (inner + ORNAMENT_LENGTH / 2 + 14), TAGLINE_Y});
-        ornaments_[i].second->SetPosition({side * inner, TAGLINE_Y});
+        ornaments_[i].first->SetPosition(
+            {side * (inner + ORNAMENT_LENGTH / 2 + 14), TAGLINE_Y + headerOffset_});
+        ornaments_[i].second->SetPosition({side * inner, TAGLINE_Y + headerOffset_});
         ornaments_[i].first->SetActive(textWidth > 0);
         ornaments_[i].second->SetActive(textWidth > 0);
     }
@@ -148,6 +149,13 @@ void StartSplash::AddBoardPattern() {
         Line(grid, {3, y}, {5, y + 2});
         Line(grid, {5, y}, {3, y + 2});
     }
+}
+
+void StartSplash::SetHeaderOffset(float dy) {
+    headerOffset_ = dy;
+    logo_->SetPosition({0, LOGO_Y + dy});
+    tagline_->SetPosition({0, TAGLINE_Y + dy});
+    LayoutTagline();
 }
 
 void StartSplash::SetVersionText(const std::string& text) {

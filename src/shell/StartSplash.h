@@ -26,6 +26,9 @@ public:
     void SetVersionText(const std::string& text);
     // Empty hides the status line.
     void SetStatusText(const std::string& text);
+    // Moves the logo, the tagline and its ornaments together (negative is up): the sign-in
+    // screen raises them to make room for its buttons.
+    void SetHeaderOffset(float dy);
 
     VexaQuzLogo& Logo() const { return *logo_; }
     NxSdk::NxProgressBar& Progress() const { return *progress_; }
@@ -44,6 +47,7 @@ private:
     NxSdk::NxText* status_ = nullptr;
     NxSdk::NxText* version_ = nullptr;
     NxSdk::NxText* tagline_ = nullptr;
+    float headerOffset_ = 0;
     std::array<std::pair<vx::Node*, vx::Node*>, 2> ornaments_{};  // rule and diamond, left then right
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Animator.h"
+#include "runtime/KeyEvent.h"
 #include "runtime/Node.h"
 #include "runtime/Signal.h"
 #include "ui_kit/NxUiContext.h"
@@ -91,6 +92,8 @@ public:
     // a primary button. True when the key was used.
     virtual bool OnBackKey();
     virtual bool OnSubmitKey() { return false; }
+    // Any other key nobody took (a screen's shortcuts); true when used.
+    virtual bool OnShortcutKey(const vx::KeyEvent& /*e*/) { return false; }
 
     // --- End events of the animations ---
     virtual void OnLayerOpenDone();

@@ -66,8 +66,13 @@ NxLayerController::NxLayerController(NxUiContext& ui, std::string name) : vx::No
         if (Instance() == this && ActiveInHierarchy()) HandleBack();
     });
     keys_ = ui.Loop().Input().onUnhandledKey.Connect([this](vx::KeyEvent& e) {
-        if (e.key != vx::Key::Enter || e.repeat || Instance() != this || !ActiveInHierarchy()) return;
-        e.handled = HandleSubmit();
+        if (e.repeat || Instance() != this || !ActiveInHierarchy()) return;
+        if (e.key == vx::Key::Enter) {
+            e.handled = HandleSubmit();
+        } else if (e.key != vx::Key::Escape && e.key != vx::Key::Unknown && TopLayerReady()) {
+            NxLayer* top = TopLayer();
+            Guarded(top, "OnShortcutKey", [&] { e.handled = top->OnShortcutKey(e); });
+        }
     });
 }
 

@@ -120,7 +120,7 @@ TEST_F(JourneyTest, BrandAccountSignsUpThenSignsInWithItsRememberedPassword) {
                        [] { GameWebService::SendSignupRequest("ky_thu", "phao-dau-9", "phao-dau-9"); }));
     ExpectRefused(Call(APICode::SIGNIN, [] { GameWebService::SendSigninRequest("ky_thu", "wrong-pass"); }));
     ASSERT_EQ(presenter_.popups.size(), 2u);
-    EXPECT_EQ(presenter_.popups[1], (Popup{"ERROR", "Wrong user name or password."}));
+    EXPECT_EQ(presenter_.popups[1], (Popup{"ERROR", "50_PopupContents/SI_FAIL"}));
 
     // Automatic sign-in of the next launch sends what was remembered.
     const std::string remembered = *store_->GetSavedPassword();

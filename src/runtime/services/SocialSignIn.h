@@ -34,6 +34,9 @@ public:
     // Encoded picture bytes (PNG/JPEG) of the avatar at about `size` pixels.
     virtual void QueryAvatar(int size, std::function<void(std::optional<std::string>)> done) = 0;
     virtual void Poll() = 0;
+    // Told false while the SDK's own interface (a sign-in dialog) covers the game and true when
+    // the game shows again. An SDK that never covers the game never calls it.
+    virtual void SetGameShownListener(std::function<void(bool gameShown)> listener) { (void)listener; }
 };
 
 }  // namespace vx

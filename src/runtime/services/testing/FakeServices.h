@@ -226,6 +226,10 @@ struct FakeSocialSignIn : SocialSignIn {
         if (done) done(std::nullopt);
     }
     void Poll() override {}
+    void SetGameShownListener(std::function<void(bool)> listener) override {
+        gameShown = std::move(listener);
+    }
+    std::function<void(bool)> gameShown;  // a test calls it as the SDK's dialog would
 };
 
 }  // namespace vx::testing

@@ -1,0 +1,263 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/DPaymentDone.h"
+#include "backend/NxWebServiceController.h"
+#include "board/BoardHooks.h"
+#include "board/view/ChessLessonArrow.h"
+#include "puzzle/DPuzzleDoneList.h"
+#include "puzzle/PuzzleDailyState.h"
+#include "puzzle/PuzzleSessionHooks.h"
+#include "puzzle/screens/PuzzleScreenHost.h"
+#include "puzzle/screens/PuzzleScreenLayers.h"
+#include "runtime/Signal.h"
+#include "runtime/SoundPlayer.h"
+#include "ui_kit/NxLayer.h"
+
+namespace NxSdk {
+class NxButton;
+class NxCountUpLite;
+class NxObjectPoolManager;
+class NxPanel;
+class NxText;
+}  // namespace NxSdk
+
+namespace vexaquz {
+
+class DatabaseManager;
+class GamePlayBoardView;
+class GamePuzzleManager;
+class UILRewardItem;
+
+// The puzzle screen (layer "LGamePuzzle"): one puzzle played on the board against the analysis
+// engine. Around the board: the puzzle id, the live clock and move count, the energy, hint and
+// undo counts with their video badges, a Start button over the dimmed board, Hint, Undo,
+// Replay, Next, Ranking, Share, Energy "+" and Exit, and the result panel with its rewards and
+// the double-reward button. It asks for its puzzle ("vexaDetail") when shown, reports a win
+// ("userGiaiThe") and runs the item, free-item and bonus exchanges.
+//
+// The puzzle comes from PuzzleSelection (_puzzleId, _isDaily); the daily record from
+// PuzzleGameState. The screen acts only on answers
+// to its own requests (a count of pending requests per API key), keeps no pointer into the bag
+// or the shop across answers (it looks items up each time), and shows Start only for a puzzle
+// this opening loaded.
+//
+// Files: LGamePuzzle.cpp builds the screen and runs its lifecycle; LGamePuzzlePlay.cpp holds
+// the buttons, the answers and the result panel.
+class LGamePuzzle : public NxSdk::NxLayer,
+                    public PuzzlePopup,
+                    public PuzzleScreenView,
+                    public GameOverListener,
+                    public PuzzleArrowPool,
+                    public ChessArrowListener {
+public:
+    static constexpr const char* KEY = "LGamePuzzle";
+    static constexpr double MUSIC_RESET_SECONDS = 600;  // away longer: a new background track
+    static constexpr int INTERSTITIAL_RATE_WIN = 2;
+    static constexpr int INTERSTITIAL_RATE_LOSS = 3;
+
+    LGamePuzzle(NxSdk::NxUiContext& ui, const PuzzleScreenServices& services);
+    ~LGamePuzzle() override;
+
+    // --- Layer hooks ---
+    void StartLayer() override;
+    void ShowLayer() override;
+    void OnLayerOpenDone() override;
+    void HideLayer() override;
+
+    // --- Called by the session and the board ---
+    void ShowMove(int num) override;
+    void ClosePuzzleScreen() override;
+    void ShowGameOver(bool isWin) override;
+    // Item counts and their video badges, from the bag (also after a package purchase).
+    void LoadPuzzleItem();
+
+    // --- Buttons ---
+    void BtStartClickListener();
+    void BtHintClickListener();
+    void BtUndoClickListener();
+    void BtReplayClickListener();
+    void BtNextClickListener();
+    void BtRankingClickListener();
+    void BtHeartClickListener();
+    void BtShareClickListener();
+    void BtExitClickListener();
+    void BtGameOverCloseClickListener();
+    void BtGameOverShareClickListener();
+    void BtGameOverReplayClickListener();
+    void BtGameOverNextClickListener();
+    void BtX2ClickListener();
+
+    // Desktop shortcuts: "h" hint, "u" (or "z" with ctrl) undo, "r" replay, "n" next, "escape"
+    // back (the top popup first). False when the key means nothing here.
+    bool HandleKey(std::string_view key, bool ctrl);
+    bool OnBackKey() override;
+    bool OnShortcutKey(const vx::KeyEvent& e) override;
+
+    // --- Answers ---
+    void OnWebServiceResponse(const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
+                              const std::string& data, const std::string& baseData);
+    void OnAdsResponse(const std::string& code, bool isRewarded);
+
+    // Doubles a reward for display: time_expire, then value (each where not empty) become twice
+    // their integer; when one does not parse, that one and the rest stay as they are.
+    static DRewardItem DoubleForDisplay(DRewardItem reward);
+
+    // --- Elements ---
+    vx::Node* adNativeUI = nullptr;
+    NxSdk::NxButton* goBtStart = nullptr;
+    NxSdk::NxButton* goBtNext = nullptr;
+    vx::Node* goTableBlack = nullptr;
+    vx::Node* goGameOver = nullptr;
+    NxSdk::NxButton* goGameOverReplay = nullptr;
+    NxSdk::NxButton* goGameOverNext = nullptr;
+    NxSdk::NxButton* goGameOverShare = nullptr;
+    NxSdk::NxButton* goGameOverClose = nullptr;
+    std::vector<vx::Node*> goGameOverBlacks;
+    vx::Node* rectGameOverBlack = nullptr;
+    vx::Node* goReward = nullptr;
+    vx::Node* goRewardContent = nullptr;
+    NxSdk::NxButton* goRewardBtX2 = nullptr;
+    NxSdk::NxCountUpLite* countUp = nullptr;  // the play clock
+    NxSdk::NxText* txtMove = nullptr;
+    NxSdk::NxText* txtHintNum = nullptr;
+    NxSdk::NxText* txtUndoNum = nullptr;
+    NxSdk::NxText* txtPuzzleId = nullptr;
+    NxSdk::NxText* txtHeart = nullptr;
+    NxSdk::NxText* txtTitle = nullptr;
+    NxSdk::NxText* txtGameOverTitle = nullptr;
+    NxSdk::NxText* txtGameOverInfo = nullptr;
+    vx::Node* goHintAds = nullptr;
+    vx::Node* goUndoAds = nullptr;
+    std::vector<vx::Node*> goHeartAds;  // on the energy counter, Replay and Next
+    NxSdk::NxButton* btHint = nullptr;
+    NxSdk::NxButton* btUndo = nullptr;
+    NxSdk::NxButton* btReplay = nullptr;
+    NxSdk::NxButton* btRanking = nullptr;
+    NxSdk::NxButton* btHeart = nullptr;
+    NxSdk::NxButton* btShare = nullptr;
+    NxSdk::NxButton* btExit = nullptr;
+    std::vector<UILRewardItem*> uiRewards;
+
+    // --- State ---
+    bool isWin = false;
+    bool isReplayAds = false;
+    std::string cacheUseItem;
+    std::string cacheShopId;
+    float cacheTimeUp = 0;
+    double timeStart = 0;
+
+    // The last share asked for (what the share popup was opened with).
+    struct ShareRequest {
+        std::string title, subject, content, param;
+        int actionType = 0;
+    };
+    std::optional<ShareRequest> lastShare;
+    // The last one-puzzle ranking answer, for "LPuzzleRank".
+    static inline DPuzzleRankThe _rankThe;
+
+    GamePlayBoardView& BoardView() const { return *boardView_; }
+    GamePuzzleManager& Session() const { return *session_; }
+    // Requests sent and not answered yet, by API key.
+    int Pending(const std::string& code) const;
+    bool PuzzleLoaded() const { return loadedThisOpening_; }
+    bool HintInFlight() const { return hintInFlight_; }
+    bool RewardsDoubled() const { return doubled_; }
+    bool ResultUnsent() const { return unsentSolve_.has_value(); }
+
+    // --- PuzzlePopup ---
+    void OpenPopup(const std::string& title, const std::string& content, bool isClose) override;
+    void OpenPopup(const std::string& title, const std::string& content, std::function<void()> action,
+                   bool isClose) override;
+    // --- PuzzleArrowPool ---
+    void LoadArrow(int colFrom, int rowFrom, int colTo, int rowTo, bool isKnight, int index,
+                   bool isViewOnly) override;
+    void GiveBackAll() override;
+    // --- ChessArrowListener ---
+    void PuzzleArrowMove() override;
+
+private:
+    // The report of a solve, kept until the backend took it.
+    struct SolveReport {
+        std::string id, moves, fen;
+        float seconds = 0;
+        bool daily = false;
+    };
+    class BoardSound;
+
+    void Build();
+    void BuildHud(vx::Node& root);
+    void BuildButtons(vx::Node& root);
+    void BuildStart(vx::Node& root);
+    void BuildGameOver(vx::Node& root);
+    void ApplyTexts();
+
+    DatabaseManager* Store() const;
+    NxSdk::NxLayerController* Layers() const;
+    PuzzleScreenHost* Host() const { return services_.host ? services_.host : ownHost_.get(); }
+    static PuzzleDailyState* Daily();
+    bool IsDaily() const;
+    bool NoEnergy() const;  // the energy count shown is "0"
+    bool HasVideo() const;
+
+    void Send(const std::string& code);
+    bool TakeAnswer(const std::string& code);
+    void SendDetail(const std::string& id, bool isDaily);
+    void SendSolve();
+    void ShowLoading();
+    void HideLoading();
+    void OpenLayer(const std::string& key);
+    void OpenShare(const std::string& content);
+    void RefreshBadges();
+    void RefreshCosts();
+    void SetMoveBlock(bool blocked);
+
+    void ClearScreen();
+    void HideGameOver();
+    void ShowNativeAd();
+    void HideNativeAd();
+    void AskItem(std::string_view kind, const char* video);
+    void ReplayOrNextWithoutEnergy(bool replay);
+    void OnPuzzleDetail(const std::string& data);
+    void OnUseItem(const std::string& data);
+    void OnSolved(const std::string& data);
+    void OnFreeItem();
+    void OnAdsBonus(const std::string& data);
+    void ShowRewards(const std::vector<DRewardItem>& rewards);
+    void LayoutRewards(size_t count);
+    void RestartClockFromCache();
+
+    PuzzleScreenServices services_;
+    std::unique_ptr<PuzzleScreenHost> ownHost_;  // the game's, when none was given
+    GamePlayBoardView* boardView_ = nullptr;
+    NxSdk::NxObjectPoolManager* arrowPool_ = nullptr;
+    std::unique_ptr<BoardSound> boardSound_;
+    std::unique_ptr<GamePuzzleManager> session_;
+    vx::Node* hud_ = nullptr;
+    vx::Node* bottom_ = nullptr;
+    NxSdk::NxText* txtStartDesc_ = nullptr;
+    NxSdk::NxText* txtReplayCost_ = nullptr;
+    NxSdk::NxText* txtNextCost_ = nullptr;
+    NxSdk::NxText* txtThinking_ = nullptr;
+    NxSdk::NxPanel* gameOverCard_ = nullptr;
+    std::map<std::string, int, std::less<>> pending_;
+    bool sessionStarted_ = false;
+    bool loadedThisOpening_ = false;
+    bool shown_ = false;
+    bool hintInFlight_ = false;  // a paid hint's engine answer is awaited: moves wait too
+    bool itemInFlight_ = false;  // a hint or undo item is being spent
+    bool doubled_ = false;
+    bool x2Asked_ = false;
+    std::vector<DRewardItem> shownRewards_;
+    std::optional<SolveReport> unsentSolve_;
+    std::vector<vx::Connection> clicks_;
+    vx::Connection webListener_, adsListener_, engineListener_, dailyRefresh_;
+};
+
+}  // namespace vexaquz
