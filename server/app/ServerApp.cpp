@@ -72,7 +72,7 @@ ConnectionLimits LimitsOf(const ServerConfig& c) {
 
 ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
     : config_(std::move(config)),
-      clock_(config_.tzOffsetSeconds, std::move(clockSource)),
+      clock_(config_.tzOffsetSeconds, std::move(clockSource), config_.clockShiftSeconds),
       http_(LimitsOf(config_)) {
     std::filesystem::create_directories(config_.dataDir);
     analysisSecret_ = ResolveAnalysisSecret(config_);

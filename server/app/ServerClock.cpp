@@ -36,14 +36,15 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-ServerClock::ServerClock(int tzOffsetSeconds, Source source)
-    : tzOffset_(tzOffsetSeconds), source_(std::move(source)) {}
+ServerClock::ServerClock(int tzOffsetSeconds, Source source, int64_t shiftSeconds)
+    : tzOffset_(tzOffsetSeconds), source_(std::move(source)), shift_(shiftSeconds) {}
 
 int64_t ServerClock::Now() const {
-    if (source_) return source_();
+    if (source_) return source_() + shift_;
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
-        .count();
+               .count() +
+           shift_;
 }
 
 int64_t ServerClock::DayNumber(int64_t unixSeconds) const {

@@ -13,9 +13,11 @@ class ServerClock {
 public:
     using Source = std::function<int64_t()>;
 
-    explicit ServerClock(int tzOffsetSeconds = 0, Source source = {});
+    // shiftSeconds moves now away from the source (the "clock shift" setting: a test plays the
+    // next server day without waiting for it).
+    explicit ServerClock(int tzOffsetSeconds = 0, Source source = {}, int64_t shiftSeconds = 0);
 
-    int64_t Now() const;  // unix seconds
+    int64_t Now() const;  // unix seconds, shifted
     int TzOffset() const { return tzOffset_; }
 
     std::string Format(int64_t unixSeconds) const;  // "yyyy-MM-dd HH:mm:ss" in the zone
@@ -29,6 +31,7 @@ public:
 private:
     int tzOffset_;
     Source source_;
+    int64_t shift_ = 0;
 };
 
 }  // namespace vexaquz::server

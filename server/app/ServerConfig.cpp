@@ -66,6 +66,8 @@ bool ApplyFile(const std::string& path, ServerConfig& c, std::string& error) {
                     ParseTzOffset(v.is_string() ? v.get<std::string>() : std::to_string(v.get<int>()));
                 if (!off) throw std::runtime_error("bad tzOffset");
                 c.tzOffsetSeconds = *off;
+            } else if (key == "clockShift") {
+                c.clockShiftSeconds = v.get<int64_t>();
             } else if (key == "workers")
                 c.workers = v.get<int>();
             else if (key == "maxBodyBytes")
@@ -169,6 +171,7 @@ from a build, or VEXAQUZ_DATA_ROOT.
   --analysis-secret TEXT   key of the analysis tokens (or VEXAQUZ_ANALYSIS_SECRET)
   --analysis-time-cap-ms N longest analysis search (default 2000)
   --tz-offset +HH:MM       server time zone for dates and days (default +07:00)
+  --clock-shift SECONDS    move the server's clock (default 0; tests play the next day)
   --workers N              request threads (default 32)
   --mint-analysis-token    print an analysis token for the local game and exit
   --test-answers           tests only: write captcha answers and reset codes to DIR/test-answers/
@@ -234,6 +237,10 @@ bool LoadServerConfig(int argc, const char* const* argv, ServerConfig& c, std::s
             const auto off = ParseTzOffset(v);
             if (!off) return error = "bad --tz-offset " + v, false;
             c.tzOffsetSeconds = *off;
+        } else if (a == "--clock-shift") {
+            // Ten years either way covers any test; more is a typo.
+            if (!ParseInt(v, -315360000, 315360000, n)) return error = "bad --clock-shift " + v, false;
+            c.clockShiftSeconds = n;
         } else if (a == "--workers") {
             if (!ParseInt(v, 1, 1024, n)) return error = "bad --workers " + v, false;
             c.workers = static_cast<int>(n);

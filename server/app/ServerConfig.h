@@ -20,6 +20,8 @@ struct ServerConfig {
     std::string analysisSecret;
     int analysisTimeCapMs = 2000;
     int tzOffsetSeconds = 7 * 3600;
+    // Moves the server's now by this many seconds (tests play "tomorrow" without waiting).
+    int64_t clockShiftSeconds = 0;
     int workers = 32;
     size_t maxBodyBytes = 64 * 1024;
     int headerTimeoutSeconds = 5;    // a request head must arrive whole within this

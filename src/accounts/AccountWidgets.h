@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/Math.h"
+#include "shell/DialogParts.h"
 #include "ui_kit/NxPanelStyle.h"
 
 namespace vx {
@@ -28,23 +29,19 @@ namespace AccountWidgets {
 
 inline constexpr float CARD_W = 640;
 inline constexpr float FIELD_W = 540;
-inline constexpr float BUTTON_H = 92;
+inline constexpr float BUTTON_H = DialogParts::BUTTON_H;
 
-// The backdrop that takes every tap under the card, and the card itself (centred).
-NxSdk::NxPanel& AddCard(vx::Node& content, vx::Vec2 size);
-// The title band on the card's top edge; its text follows the language.
-NxSdk::NxText& AddTitle(NxSdk::NxPanel& card, const std::string& key, float width = 400);
-// The round close button in the card's top right corner, named btClose.
-NxSdk::NxButton& AddCloseButton(NxSdk::NxUiContext& ui, NxSdk::NxPanel& card);
-// A text of the card, translated when `key` is set.
-NxSdk::NxText& AddText(vx::Node& parent, const std::string& name, const std::string& key, float size,
-                       vx::Color color);
+// The backdrop and card, title band, close button (btClose), texts and buttons every popup of
+// the game is made of.
+using DialogParts::AddButton;
+using DialogParts::AddCard;
+using DialogParts::AddCloseButton;
+using DialogParts::AddText;
+using DialogParts::AddTitle;
+
 // A labelled field at `y` (top of the label) on the card's centre line.
 UIAccountField& AddField(NxSdk::NxUiContext& ui, vx::Node& parent, const std::string& name,
                          const std::string& labelKey, float y, bool password = false);
-// A kit button with a translated label.
-NxSdk::NxButton& AddButton(NxSdk::NxUiContext& ui, vx::Node& parent, const std::string& name,
-                           const std::string& key, const NxSdk::NxPanelStyle& style, vx::Vec2 size);
 // A tick box and its translated text, as one button; SetTick shows the state.
 NxSdk::NxButton& AddTick(NxSdk::NxUiContext& ui, vx::Node& parent, const std::string& name,
                          const std::string& key, float width);

@@ -152,6 +152,23 @@ void AssetManager::GetAvatarByLink(const std::string& link, AvatarCallback callb
         });
 }
 
+void AssetManager::GetPictureByLink(const std::string& link, const std::string& filename,
+                                    AvatarCallback callback) {
+    if (link.empty()) return;
+    const bool cacheable = !filename.empty() && FileHelper::IsSafeName(filename);
+    if (cacheable && FileHelper::CheckFileExists(filename)) {
+        NxTexture2D tex = FileHelper::LoadTexture(renderer_, filename);
+        if (tex) return DeliverAvatar(callback, link, NxCommon::ConvertTexture2DSprite(tex, filename));
+        FileHelper::DeleteFile(filename);  // a damaged file is fetched again
+    }
+    NxCommon::DownloadImageFromURL(
+        http_, renderer_, link, life_, [this, link, filename, cacheable, callback](NxTexture2D tex) {
+            if (!tex) return;
+            if (cacheable) FileHelper::SaveTextureToFile(tex, filename);
+            DeliverAvatar(callback, link, NxCommon::ConvertTexture2DSprite(tex, filename));
+        });
+}
+
 void AssetManager::CacheAvatar(const NxSprite& sprAvatar, bool isMe) {
     if (isMe) {
         sprAvatarMeCache = sprAvatar;

@@ -85,6 +85,10 @@ public:
     // Avatars by URL; the callback gets the link so a reused row can ignore a late answer.
     void GetAvatarByLink(const std::string& link, AvatarCallback callback, bool isMe);
     void CacheAvatar(const NxSprite& sprAvatar, bool isMe);
+    // A downloaded picture (an event banner): the data folder's file `filename` when it is there
+    // and decodes, else fetched from link and saved under filename. The callback gets the link so
+    // a reused row can ignore a late answer; it is not called when the download fails.
+    void GetPictureByLink(const std::string& link, const std::string& filename, AvatarCallback callback);
     // Frees an avatar that no cache holds (clears the sprite); false when it is kept.
     bool DestroyAvatar(NxSprite& sprAvatar);
 

@@ -3,6 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "economy/LEvent.h"
+#include "economy/LEventDailyReward.h"
+#include "economy/LEventFirstPurchase.h"
+#include "economy/LLevelGift.h"
 #include "economy/LLevelUp.h"
 #include "economy/LReward.h"
 #include "ui_kit/NxLayerRegistry.h"
@@ -21,6 +25,10 @@ void AddLayer(NxSdk::NxLayerRegistry& registry) {
 void RegisterEconomyLayers(NxSdk::NxLayerRegistry& registry) {
     AddLayer<LReward>(registry);
     AddLayer<LLevelUp>(registry);
+    AddLayer<LEvent>(registry);
+    AddLayer<LEventDailyReward>(registry);
+    AddLayer<LEventFirstPurchase>(registry);
+    AddLayer<LLevelGift>(registry);
 }
 
 }  // namespace vexaquz

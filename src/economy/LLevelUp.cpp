@@ -4,6 +4,7 @@
 
 #include "assets/NxLanguage.h"
 #include "runtime/ImageNode.h"
+#include "shell/DialogParts.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxPanel.h"
 #include "ui_kit/NxText.h"
@@ -35,30 +36,10 @@ LLevelUp::LLevelUp(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& content = Add<vx::Node>("gContentAll");
     content.SetStretch(true);
     gContentAll = &content;
-    auto& dim = content.Add<vx::ImageNode>("dim");
-    dim.SetStretch(true);
-    dim.SetTint(T::DIM);
-    dim.SetInputEnabled(true);
-
-    auto& card = content.Add<NxSdk::NxPanel>("card", T::Card());
-    card.SetSize({640, 560});
-    auto& band = card.Add<NxSdk::NxPanel>("band", T::TitleBand());
-    band.SetAnchor({0.5F, 0});
-    band.SetSize({420, 78});
-    band.SetPosition({0, -8});
-    auto& title = Label(band, "txtTitle", T::TEXT_TITLE, T::GOLD_LIGHT);
-    title.SetStretch(true, {12, 0, 12, 0});
-    title.SetOutline(T::RED_DARK, 3);
-    txtTitle_ = &title;
-
-    auto& back = card.Add<NxSdk::NxButton>(ui, "btBack");
-    back.SetPanelStyle(T::Round(T::RED, T::GOLD, 34));
-    back.SetAnchor({1, 0});
-    back.SetSize({68, 68});
-    back.SetPosition({-10, 10});
-    back.SetLabel("<b>✕</b>");
-    back.Label().SetColor(T::GOLD_LIGHT);
-    btBack = &back;
+    NxSdk::NxPanel& card = DialogParts::AddCard(content, {640, 560});
+    txtTitle_ = &DialogParts::AddTitle(card, "", 420);
+    btBack = &DialogParts::AddCloseButton(ui, card, "btBack");
+    auto& back = *btBack;
     backClick_ = back.AddClickListener([this] { BtBackClickListener(); });
 
     uiOld = BuildView(card, "uiOld", -160);

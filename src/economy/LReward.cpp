@@ -5,6 +5,7 @@
 #include "assets/NxLanguage.h"
 #include "economy/UILRewardItem.h"
 #include "runtime/ImageNode.h"
+#include "shell/DialogParts.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxPanel.h"
 #include "ui_kit/NxScrollView.h"
@@ -22,34 +23,11 @@ LReward::LReward(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& content = Add<vx::Node>("gContentAll");
     content.SetStretch(true);
     gContentAll = &content;
-    auto& dim = content.Add<vx::ImageNode>("dim");
-    dim.SetStretch(true);
-    dim.SetTint(T::DIM);
-    dim.SetInputEnabled(true);
-
-    auto& card = content.Add<NxSdk::NxPanel>("card", T::Card());
+    NxSdk::NxPanel& card = DialogParts::AddCard(content, {0, 0});  // sized by Init
     card_ = &card;
-    auto& band = card.Add<NxSdk::NxPanel>("band", T::TitleBand());
-    band.SetAnchor({0.5F, 0});
-    band.SetSize({440, 78});
-    band.SetPosition({0, -8});
-    auto& title = band.Add<NxSdk::NxText>("txtTitle");
-    title.SetStretch(true, {16, 0, 16, 0});
-    title.SetFontSize(T::TEXT_TITLE);
-    title.SetColor(T::GOLD_LIGHT);
-    title.SetOutline(T::RED_DARK, 3);
-    title.SetAlign(vx::TextAlign::Center);
-    title.SetVAlign(vx::TextVAlign::Middle);
-    txtTitle = &title;
-
-    auto& close = card.Add<NxSdk::NxButton>(ui, "btClose");
-    close.SetPanelStyle(T::Round(T::RED, T::GOLD, 34));
-    close.SetAnchor({1, 0});
-    close.SetSize({68, 68});
-    close.SetPosition({-10, 10});
-    close.SetLabel("<b>✕</b>");
-    close.Label().SetColor(T::GOLD_LIGHT);
-    btClose = &close;
+    txtTitle = &DialogParts::AddTitle(card, "", 440);
+    btClose = &DialogParts::AddCloseButton(ui, card);
+    auto& close = *btClose;
     closeClick_ = close.AddClickListener([this] { BtCloseClickListener(); });
 
     auto& trans = card.Add<vx::Node>("transContent");

@@ -374,7 +374,10 @@ void MenuBarController::EventCheck() {
     const DateTime now = store->UpdateServerTime();
     if (store->_userCache) {
         if (!store->_userCache->GetEventByType(GameEventType::DAILY_REWARD).IsReceived(now, true)) ++count;
-        if (!store->_userCache->GetEventByType(GameEventType::FIRST_PAY).IsReceived(now, false)) ++count;
+        // Only a gift the player may claim now counts: one who has bought nothing has none yet.
+        if (firstPayClaimable_ &&
+            !store->_userCache->GetEventByType(GameEventType::FIRST_PAY).IsReceived(now, false))
+            ++count;
     }
     if (!store->_levelReward.rewards.empty() && store->_levelReward.HaveReward(store->GetLevel().level))
         ++count;
@@ -510,6 +513,14 @@ void MenuBarController::OnWebServiceResponse(const std::string& code, NxWebServi
         auto events = DEventList::FromAnswer(data);
         if (!events || !store) return;
         store->SetEvent(std::move(*events));
+        EventCheck();
+    } else if (code == APICode::EVENT_FIRSTPAY_CHECK) {
+        auto record = vx::ParseRecord<DEventFisrtPurchase>(data);
+        if (!record) return;
+        firstPayClaimable_ = record->isFirstPurchase && !record->isReceived;
+        EventCheck();
+    } else if (code == APICode::EVENT_FIRSTPAY_RECEIVED) {
+        firstPayClaimable_ = false;
         EventCheck();
     } else if (code == APICode::UPDATE_DISPLAYNAME) {
         if (store) uiPlayerInfo->UpdateName(store->_user.display_name);

@@ -127,6 +127,8 @@ private:
     vx::TaskId ieCheckInbox_ = 0;
     std::unique_ptr<vx::Lifetime> checkLife_ = std::make_unique<vx::Lifetime>();
     bool giftsKnown_ = false;
+    // The last "eventFirstPayCheck" said the player may claim the first-purchase gift now.
+    bool firstPayClaimable_ = false;
     // When the energy countdown ends, on ClockNow's clock; absent when none runs.
     std::optional<double> heartDue_;
     bool heartDueOnServer_ = false;

@@ -33,8 +33,8 @@ NxSdk::NxText& AddTitle(NxSdk::NxPanel& card, const std::string& key, float widt
     return title;
 }
 
-NxSdk::NxButton& AddCloseButton(NxSdk::NxUiContext& ui, NxSdk::NxPanel& card) {
-    auto& close = card.Add<NxSdk::NxButton>(ui, "btClose");
+NxSdk::NxButton& AddCloseButton(NxSdk::NxUiContext& ui, NxSdk::NxPanel& card, const std::string& name) {
+    auto& close = card.Add<NxSdk::NxButton>(ui, name);
     close.SetPanelStyle(T::Round(T::RED, T::GOLD, 34));
     close.SetAnchor({1, 0});
     close.SetSize({68, 68});

@@ -29,8 +29,10 @@ inline constexpr float BUTTON_H = 92;
 NxSdk::NxPanel& AddCard(vx::Node& content, vx::Vec2 size);
 // The title band; its text follows the language.
 NxSdk::NxText& AddTitle(NxSdk::NxPanel& card, const std::string& key, float width = 400);
-// The close button in the card's top right corner, named btClose.
-NxSdk::NxButton& AddCloseButton(NxSdk::NxUiContext& ui, NxSdk::NxPanel& card);
+// The close button in the card's top right corner (named btClose unless a screen's own name is
+// given).
+NxSdk::NxButton& AddCloseButton(NxSdk::NxUiContext& ui, NxSdk::NxPanel& card,
+                                const std::string& name = "btClose");
 // A centred text, translated when `key` is set.
 NxSdk::NxText& AddText(vx::Node& parent, const std::string& name, const std::string& key, float size,
                        vx::Color color);

@@ -48,6 +48,12 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return Layer<LUpdateName>() != nullptr; }));
         Layer<LUpdateName>()->Close();
         App().Step(40);
+        // A new player's gift popups come next (first purchase over the daily gift).
+        for (const char* key : {"LEventFirstPurchase", "LEventDailyReward"}) {
+            StepUntil([&] { return Layers().GetLayer(key) != nullptr; }, 5);
+            if (auto* gift = Layers().GetLayer(key)) gift->Close();
+            App().Step(40);
+        }
     }
     // The newest password-reset mail's code.
     std::string MailedCode() {

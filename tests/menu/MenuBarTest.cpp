@@ -194,11 +194,22 @@ TEST_F(MenuBarTest, InboxAndEventBadgesShowExactlyWhenTheirCountIsAboveZero) {
     EXPECT_TRUE(bar_->goInboxNotify->ActiveSelf());
     EXPECT_EQ(bar_->txtInboxCount->Text(), "2");
 
-    // Events: daily gift and first-purchase gift pending, then both claimed, then a level gift.
+    // Events: the daily gift pending; the first-purchase gift counts only once the last check
+    // says the player may claim it (one who has bought nothing has no gift to claim).
     const vexaquz::DateTime now = store_->UpdateServerTime();
     bar_->EventCheck();
     EXPECT_TRUE(bar_->goEventNotify->ActiveSelf());
-    EXPECT_EQ(bar_->txtEventCount->Text(), "2");
+    EXPECT_EQ(bar_->txtEventCount->Text(), "1");
+    for (const auto& [check, count] : std::vector<std::pair<const char*, const char*>>{
+             {R"({"item":"500","isReceived":false,"isFirstPurchase":false})", "1"},
+             {R"({"item":"500","isReceived":false,"isFirstPurchase":true})", "2"},
+             {R"({"item":"500","isReceived":true,"isFirstPurchase":true})", "1"},
+             {R"({"item":"500","isReceived":false,"isFirstPurchase":true})", "2"}}) {
+        Reply("eventFirstPayCheck", check);
+        vexaquz::GameWebService::SendEventFirstPayCheckRequest();
+        Settle();
+        EXPECT_EQ(bar_->txtEventCount->Text(), count) << check;
+    }
     store_->_userCache->SetEventReceivedByType(vexaquz::GameEventType::DAILY_REWARD, now);
     store_->_userCache->SetEventReceivedByType(vexaquz::GameEventType::FIRST_PAY, now);
     bar_->EventCheck();

@@ -800,4 +800,33 @@ Canvas Art::GameType(bool faceDown) const {
     return c;
 }
 
+Canvas Art::EventBanner(const std::string& kind, const std::string& title) const {
+    const float W = BANNER_W, H = BANNER_H;
+    Canvas c(BANNER_W, BANNER_H);
+    const Sdf plate = RoundRect(4, 4, W - 8, H - 10, 26);
+    DropShadow(c, plate, 0, 4, 4, 0.45F);
+    Rgba top = Hex(0xD8493A), bottom = Hex(0x7E1A12);
+    if (kind == "daily") top = Hex(0x3B9A6C), bottom = Hex(0x15492F);
+    if (kind == "levelup") top = Hex(0x3D82B0), bottom = Hex(0x163A55);
+    c.Paint(plate, Vertical(4, H - 6, top, bottom));
+    // Soft clouds of light across the plate.
+    c.Paint(plate, [&](float x, float y) { return Hex(0xFFFFFF, 0.10F * Fbm(x / 90, y / 60, 11, 4)); });
+    c.Paint(Ring(plate, 3), GoldShader(4, H - 6));
+    c.Paint(Ring(RoundRect(14, 14, W - 28, H - 30, 18), 1.2F), Solid(Hex(0xFFE6A6, 0.55F)));
+    // The gift on the left.
+    c.Paint(Circle(100, H / 2 - 2, 66), Radial(100, H / 2 - 2, 66, Hex(0xFFE7A0, 0.5F), Hex(0xFFE7A0, 0)), 2);
+    Canvas icon = kind == "daily" ? GoldIcon(3) : kind == "levelup" ? PackageIcon(3) : GoldIcon(6);
+    c.Draw(Downscale(icon, 130, 130), 35, static_cast<int>(H / 2 - 67));
+    // The name, shrunk until it fits beside the gift.
+    const float textCx = 180 + (W - 200) / 2;
+    int px = 60;
+    for (; px > 24; px -= 2) {
+        int tw = 0, th = 0;
+        if (TTF_SizeUTF8(fonts_.Sans(px), title.c_str(), &tw, &th) == 0 && tw <= W - 230) break;
+    }
+    GlyphOn(c, fonts_.Sans(px), title, textCx, H / 2 - 4, GoldShader(H / 2 - px / 2.0F, H / 2 + px / 2.0F),
+            Hex(0x2E1A10, 0.8F), 4, Hex(0x3A0E08, 0.85F));
+    return c;
+}
+
 }  // namespace vexaquz::art

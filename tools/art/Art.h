@@ -73,6 +73,10 @@ public:
     Canvas GameType(bool faceDown) const;
     // The program's icon for desktops: a red general's piece on a lacquered tile, ICON_SIZE square.
     Canvas AppIcon() const;
+    // An event banner of the events list (700 x 175): "firstpay", "daily" or "levelup", with the
+    // event's name in the banner's language.
+    static constexpr int BANNER_W = 700, BANNER_H = 175;
+    Canvas EventBanner(const std::string& kind, const std::string& title) const;
     static constexpr int ICON_SIZE = 256;
 
     // The standard position drawn on a style (previews and screenshots).

@@ -4,6 +4,8 @@
 //   vexaquz-art sounds DIR        the built-in sound effects and tracks (DIR/<name>.wav|.ogg)
 //   vexaquz-art preview DIR       every picture as a PNG file, for looking at
 //   vexaquz-art icons DIR         the desktop icon as DIR/<n>x<n>/apps/vexaquz.png (hicolor sizes)
+//   vexaquz-art banners DIR       the seeded events' banners as DIR/imgs/<language>/<file>, one per
+//                                 language code of the game's links (vi, en, cn)
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -14,6 +16,7 @@
 
 #include "Art.h"
 #include "Bundles.h"
+#include "common/NxImageCodec.h"
 #include "runtime/FileIo.h"
 #if __has_include("platform/SdlImageCodec.h")
 #include "common/NxCommon.h"
@@ -26,7 +29,8 @@ using namespace vexaquz::art;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: vexaquz-art bundles OUTDIR | sounds DIR | preview DIR | icons DIR\n");
+    std::fprintf(stderr,
+                 "usage: vexaquz-art bundles OUTDIR | sounds DIR | preview DIR | icons DIR | banners DIR\n");
     return 2;
 }
 
@@ -100,6 +104,44 @@ int Icons(const Art& art, const std::filesystem::path& dir) {
     return ok ? 0 : 1;
 }
 
+// The banners of the seeded events (data/server/events.json) and of the level-gift row the game
+// adds itself, under the storage path the game builds: imgs/<language>/<img>. The level-gift row
+// names a JPEG.
+int Banners(const Art& art, const std::filesystem::path& dir) {
+    struct Banner {
+        const char* file;
+        const char* kind;
+        const char* vi;
+        const char* en;
+        const char* cn;
+    };
+    static const Banner BANNERS[] = {
+        {"event_firstpay.png", "firstpay", "Quà nạp đầu", "First purchase gift", "首充礼包"},
+        {"event_daily.png", "daily", "Quà hằng ngày", "Daily gift", "每日礼物"},
+        {"levelup.jpg", "levelup", "Quà lên cấp", "Level-up gifts", "升级礼物"},
+    };
+    bool ok = true;
+    for (const char* lang : {"vi", "en", "cn"}) {
+        const std::filesystem::path folder = dir / "imgs" / lang;
+        vx::EnsureDirectory(folder);
+        for (const Banner& b : BANNERS) {
+            const std::string title = std::string(lang) == "vi"   ? b.vi
+                                      : std::string(lang) == "en" ? b.en
+                                                                  : b.cn;
+            const std::string name = b.file;
+            // A JPEG has no transparency: its corners take the colour of the events list.
+            Canvas c(Art::BANNER_W, Art::BANNER_H, name.ends_with(".jpg") ? Hex(0x5C3520) : Hex(0, 0));
+            c.Draw(art.EventBanner(b.kind, title), 0, 0);
+            std::string bytes = name.ends_with(".jpg")
+                                    ? NxSdk::NxImageCodec::EncodeJpg(c.ToImage(), 90).value_or("")
+                                    : c.Png();
+            ok = !bytes.empty() &&
+                 vx::WriteFileAtomic(folder / name, bytes, nullptr, {.mode = 0644, .sync = false}) && ok;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +176,8 @@ int main(int argc, char** argv) {
                 rc = Preview(art, dir);
             } else if (cmd == "icons") {
                 rc = Icons(art, dir);
+            } else if (cmd == "banners") {
+                rc = Banners(art, dir);
             } else {
                 rc = Usage();
             }
