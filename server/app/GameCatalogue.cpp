@@ -177,6 +177,13 @@ void GameCatalogue::LoadShop(const std::string& path) {
                 it.prices.size() != it.days.size())
                 throw std::runtime_error("item " + it.shopid +
                                          ": prices, real_prices and days differ in length");
+            // A purchase names its duration by the price charged: two durations at one price
+            // would make the choice ambiguous.
+            for (size_t a = 0; a < it.realPrices.size(); ++a)
+                for (size_t b = a + 1; b < it.realPrices.size(); ++b)
+                    if (it.realPrices[a] == it.realPrices[b])
+                        throw std::runtime_error("item " + it.shopid + ": two durations have the price " +
+                                                 std::to_string(it.realPrices[a]));
             if (!shopIndex_.emplace(it.shopid, shop_.size()).second)
                 throw std::runtime_error("repeated shopid " + it.shopid);
             shop_.push_back(std::move(it));

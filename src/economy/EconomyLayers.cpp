@@ -9,6 +9,8 @@
 #include "economy/LLevelGift.h"
 #include "economy/LLevelUp.h"
 #include "economy/LReward.h"
+#include "economy/LShop.h"
+#include "economy/LShopPopup.h"
 #include "ui_kit/NxLayerRegistry.h"
 
 namespace vexaquz {
@@ -25,6 +27,8 @@ void AddLayer(NxSdk::NxLayerRegistry& registry) {
 void RegisterEconomyLayers(NxSdk::NxLayerRegistry& registry) {
     AddLayer<LReward>(registry);
     AddLayer<LLevelUp>(registry);
+    AddLayer<LShop>(registry);
+    AddLayer<LShopPopup>(registry);
     AddLayer<LEvent>(registry);
     AddLayer<LEventDailyReward>(registry);
     AddLayer<LEventFirstPurchase>(registry);

@@ -15,6 +15,8 @@ public:
     // "LUserInfo"
     static constexpr int PAGE_USER_STATISTIC = 0;
     static constexpr int PAGE_USER_INBOX = 1;
+    // The bag, on its sub-tab PAGE_USER_BAG + n (0 boards, 1 avatars, 2 borders, 3 backgrounds).
+    static constexpr int PAGE_USER_BAG = 10;
 
     virtual void OpenMenuPage(int page) = 0;
 

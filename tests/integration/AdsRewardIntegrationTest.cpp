@@ -16,11 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "accounts/LUpdateName.h"
 #include "ads/AdsCode.h"
 #include "ads/LCustomAds.h"
 #include "ads/NxAdsManager.h"
 #include "ads/NxRadialFill.h"
 #include "app/AppWorld.h"
+#include "app/ThisGameManager.h"
 #include "app/Database.h"
 #include "app/ServerApp.h"
 #include "app/ServerLog.h"
@@ -36,6 +38,7 @@
 #include "runtime/JsonRecord.h"
 #include "runtime/Preferences.h"
 #include "runtime/SceneManager.h"
+#include "shell/GameLifecycle.h"
 #include "shell/SceneMainGame.h"
 #include "shell/SceneStart.h"
 #include "support/TempDir.h"
@@ -114,6 +117,13 @@ protected:
             [this](const std::string& code, bool rewarded) { rewards.emplace_back(code, rewarded); });
         ASSERT_TRUE(world->Scenes().LoadScene(vexaquz::SceneStart::SCENE_NAME));
         ASSERT_TRUE(Until([&] { return world->Scenes().ActiveSceneName() == "MainGame"; }));
+        // The game signs a first guest in by itself: let that sign-in settle (its sequence waits
+        // at the name change) before this test's own, or its late answer takes the token back.
+        ASSERT_TRUE(Until([&] {
+            auto* layers = NxSdk::NxLayerController::Instance();
+            auto* game = dynamic_cast<vexaquz::ThisGameManager*>(vexaquz::GameLifecycle::Instance());
+            return (layers && layers->GetLayer(vexaquz::LUpdateName::KEY)) || (game && game->SequenceDone());
+        }));
         app->Loop().SetTargetFrameRate(FPS);  // the game's configuration set its own
         const Answer signedIn = Call(APICode::PLAYNOW, [&] { GameWebService::SendPlayNowRequest(device); });
         auto user = vx::ParseRecord<vexaquz::DUserInfo>(signedIn.data);

@@ -1,0 +1,166 @@
+#include "economy/UITabShopOtherItem.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "assets/AssetManager.h"
+#include "assets/NxLanguage.h"
+#include "backend/DatabaseManager.h"
+#include "common/NxCommon.h"
+#include "economy/ShopLook.h"
+#include "economy/ShopOffer.h"
+#include "runtime/ImageNode.h"
+#include "ui_kit/NxPanel.h"
+#include "ui_kit/NxText.h"
+#include "ui_kit/NxUiTheme.h"
+
+namespace vexaquz {
+
+namespace T = NxSdk::NxTheme;
+using NxSdk::NxPanel;
+using NxSdk::NxText;
+
+namespace {
+
+NxPanel& Badge(vx::Node& parent, const std::string& name, vx::Color fill, NxText** text) {
+    auto& b = parent.Add<NxPanel>(name, T::Round(fill, T::GOLD_LIGHT, 18));
+    b.SetAnchor({0, 0});
+    b.SetPivot({0, 0});
+    b.SetSize({92, 40});
+    b.SetPosition({8, 8});
+    auto& t = ShopLook::Text(b, "txt", 22, T::CREAM);
+    t.SetStretch(true);
+    if (text) *text = &t;
+    b.SetActive(false);
+    return b;
+}
+}  // namespace
+
+UITabShopOtherItem::UITabShopOtherItem(NxSdk::NxUiContext& ui, std::string name)
+    : NxButton(ui, std::move(name)), ui_(ui) {
+    SetPanelStyle(T::Round(T::PAPER, T::GOLD_DARK, 22));
+    SetSize({WIDTH, HEIGHT});
+    auto& well = Add<NxPanel>("well", T::Round(T::WOOD_DARK, T::GOLD_DARK, 16));
+    well.SetAnchor({0.5F, 0});
+    well.SetPivot({0.5F, 0});
+    well.SetSize({WIDTH - 24, 150});
+    well.SetPosition({0, 12});
+    auto& icon = well.Add<vx::ImageNode>("imgIcon");
+    icon.SetSize({130, 130});
+    imgIcon = &icon;
+    auto& nameText = ShopLook::Text(*this, "txtName", 24, T::INK);
+    nameText.SetAnchor({0.5F, 0});
+    nameText.SetPivot({0.5F, 0});
+    nameText.SetSize({WIDTH - 16, 60});
+    nameText.SetPosition({0, 166});
+    nameText.SetWrap(true);
+    nameText.SetLineSpacing(0.95F);
+    txtName = &nameText;
+    auto& price = ShopLook::Text(*this, "txtPrice", 26, T::RED_DARK);
+    price.SetAnchor({0.5F, 1});
+    price.SetPivot({0.5F, 1});
+    price.SetSize({WIDTH - 16, 44});
+    price.SetPosition({0, -12});
+    txtPrice = &price;
+    goSaleOff = &Badge(*this, "goSaleOff", T::RED, &txtSaleOff);
+    NxText* hotText = nullptr;
+    goHot = &Badge(*this, "goHot", T::GOLD_DARK, &hotText);
+    hotText->SetText(NxSdk::NxLanguage::GetLanguageTranslation("5_Shops/HOT"));
+    auto& owned = Add<NxPanel>("goBuyed", T::Round(T::JADE, T::GOLD_LIGHT, 24));
+    owned.SetAnchor({1, 0});
+    owned.SetPivot({1, 0});
+    owned.SetSize({48, 48});
+    owned.SetPosition({-8, 8});
+    ShopLook::Text(owned, "mark", 28, T::CREAM).SetText("✓");
+    owned.Find("mark")->SetStretch(true);
+    owned.SetActive(false);
+    goBuyed = &owned;
+}
+
+std::string UITabShopOtherItem::NameKey(const DShopItem& item) {
+    const char* prefix = nullptr;
+    switch (item.GetProductType()) {
+        case 2:
+            prefix = "5_Shops/BOARD_";
+            break;
+        case 3:
+            prefix = "5_Shops/AVATAR_";
+            break;
+        case 4:
+            prefix = "5_Shops/BORDER_";
+            break;
+        case 5:
+            prefix = "5_Shops/BACKGROUND_";
+            break;
+        default:
+            return {};
+    }
+    std::string id = item.img_id;
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return prefix + id;
+}
+
+void UITabShopOtherItem::LoadItem(const DShopItem& item, bool withPrice) {
+    dItem = item;
+    prices = dItem.GetRealPrices();
+    dItem.GetPrices();  // the list prices, for the discount
+    times = dItem.GetTimeExpires();
+
+    NxSdk::NxSprite sprite;
+    if (const auto* assets = NxSdk::AssetManager::Instance()) {
+        switch (dItem.GetProductType()) {
+            case 2:
+                sprite = assets->GetBoardById(dItem.img_id);
+                break;
+            case 3:
+                sprite = assets->GetAvatarById(dItem.img_id);
+                break;
+            case 4:
+                sprite = assets->GetAvatarBorderById(dItem.img_id);
+                break;
+            case 5:
+                sprite = assets->GetBackgroundById(dItem.img_id);
+                break;
+            default:
+                break;
+        }
+    }
+    // Borders are drawn at the second shop icon size, the rest at the first.
+    imgIcon->SetSize(dItem.GetProductType() == 4 ? vx::Vec2{112, 112} : vx::Vec2{130, 130});
+    NxSdk::NxCommon::ShowSprite(*imgIcon, sprite);
+
+    const std::string key = NameKey(dItem);
+    txtName->SetText(key.empty() ? dItem.produc_name
+                                 : NxSdk::NxLanguage::GetLanguageTranslation(key, dItem.produc_name));
+
+    ShowSaleOff(dItem.SaleOff());
+    txtPrice->SetActive(withPrice);
+    if (withPrice)
+        txtPrice->SetText(prices.empty() ? std::string()
+                                         : NxSdk::NxCommon::ConvertStringMoney(prices.front(), ","));
+    if (withPrice)
+        RefreshOwned();
+    else
+        goBuyed->SetActive(false);
+    SetActive(true);
+}
+
+void UITabShopOtherItem::ShowSaleOff(float saleOff) {
+    const ShopOffer::Badges b = ShopOffer::BadgesFor(saleOff, dItem.is_hot);
+    goSaleOff->SetActive(b.discount);
+    if (b.discount) txtSaleOff->SetText(b.discountText);
+    goHot->SetActive(b.hot);
+}
+
+bool UITabShopOtherItem::IsOwned() const {
+    const DatabaseManager* store = DatabaseManager::Instance();
+    auto type = ProductTypeFromInt(dItem.GetProductType());
+    return store && type && store->CheckShopBuyedForever(dItem.img_id, *type);
+}
+
+void UITabShopOtherItem::RefreshOwned() {
+    goBuyed->SetActive(IsOwned());
+}
+
+}  // namespace vexaquz
