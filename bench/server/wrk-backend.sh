@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load benchmark of the game backend with wrk on loopback: "userBag" and "vexaDetail" (the daily
-# puzzle, which spends no energy, so every request does the same work) with 16 connections.
+# puzzle, which spends no energy, so every request does the same work) with 16 connections, and
+# "userBag" again with 256 (all from 127.0.0.1, so the per-address cap is raised for the run).
 # Usage: bench/server/wrk-backend.sh [path/to/vexaquz-server] [seconds]
 # Prints requests/s and the p99 latency of each call.
 set -euo pipefail
@@ -13,7 +14,8 @@ command -v curl >/dev/null || { echo "curl is missing: apt-get install curl" >&2
 
 data="$(mktemp -d)"
 log="$data/server.log"
-"$server" --port 0 --data-dir "$data" --workers 32 >"$log" 2>&1 &
+echo '{"connectionsPerAddress": 1024}' >"$data/bench-config.json"
+"$server" --port 0 --data-dir "$data" --workers 32 --config "$data/bench-config.json" >"$log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
 
@@ -30,13 +32,16 @@ token="$(curl -s -X POST -d 'deviceid=bench-device&firebase_token=&platform=andr
 [ -n "$token" ] || { echo "guest sign-in failed" >&2; exit 1; }
 
 run() {
-  local name="$1" path="$2"
+  local name="$1" path="$2" connections="${3:-16}"
   local out
-  out="$(wrk -t4 -c16 -d"${seconds}s" --latency -H "Authorization: $token" "$base$path")"
+  out="$(wrk -t4 -c"$connections" -d"${seconds}s" --latency -H "Authorization: $token" "$base$path")"
   local rps p99
   rps="$(echo "$out" | awk '/^Requests\/sec:/ {print $2}')"
   p99="$(echo "$out" | awk '$1 == "99%" {print $2}')"
-  echo "$name: $rps requests/s, p99 $p99"
+  local errors
+  errors="$(echo "$out" | awk '/Non-2xx|Socket errors/ {print}' | tr '\n' ' ')"
+  echo "$name ($connections connections): $rps requests/s, p99 $p99 $errors"
 }
 run userBag "/api/userBag"
 run vexaDetail "/api/vexaDetail?daily=1"
+run userBag "/api/userBag" 256

@@ -81,16 +81,33 @@ EngineAnswer Engine::BestMove(const Position& pos, int depth, double timeCapSeco
     return answer;
 }
 
-EnginePool::EnginePool(int workers, std::size_t ttMegabytesEach) {
-    if (workers <= 0) workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 0; i < workers; ++i) {
-        engines_.push_back(std::make_unique<Engine>(ttMegabytesEach));
-        free_.push_back(engines_.back().get());
-    }
+EnginePool::EnginePool(int workers, std::size_t ttMegabytesEach)
+    : workers_(workers > 0 ? workers : int(std::max(1u, std::thread::hardware_concurrency()))),
+      ttMegabytes_(ttMegabytesEach) {}
+
+int EnginePool::Made() {
+    std::lock_guard lock(mutex_);
+    return int(engines_.size());
 }
 
 EnginePool::Lease EnginePool::Acquire() {
     std::unique_lock lock(mutex_);
+    if (free_.empty() && made_ < workers_) {
+        ++made_;
+        lock.unlock();  // the table's allocation must not hold up the other queries
+        std::unique_ptr<Engine> engine;
+        try {
+            engine = std::make_unique<Engine>(ttMegabytes_);
+        } catch (...) {
+            lock.lock();
+            --made_;
+            throw;
+        }
+        Engine* raw = engine.get();
+        lock.lock();
+        engines_.push_back(std::move(engine));
+        return Lease(*this, raw);
+    }
     available_.wait(lock, [this] { return !free_.empty(); });
     Engine* engine = free_.back();
     free_.pop_back();

@@ -53,7 +53,8 @@ private:
 
 class EnginePool {
 public:
-    // workers <= 0: one engine per hardware thread.
+    // workers <= 0: one engine per hardware thread. Engines (and their tables) are made when a
+    // query finds none free, up to `workers`: an idle server holds none.
     EnginePool(int workers, std::size_t ttMegabytesEach);
     EnginePool(const EnginePool&) = delete;
     EnginePool& operator=(const EnginePool&) = delete;
@@ -79,13 +80,17 @@ public:
         Engine* engine_;
     };
 
-    // Waits until an engine is free.
+    // Waits until an engine is free (or makes one while fewer than `workers` exist).
     Lease Acquire();
-    int Size() const { return int(engines_.size()); }
+    int Capacity() const { return workers_; }
+    int Made();
 
 private:
     void Release(Engine* engine);
 
+    int workers_;
+    std::size_t ttMegabytes_;
+    int made_ = 0;  // engines made or being made
     std::vector<std::unique_ptr<Engine>> engines_;
     std::vector<Engine*> free_;
     std::mutex mutex_;

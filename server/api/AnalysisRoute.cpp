@@ -31,7 +31,8 @@ void Answer(httplib::Response& res, int httpStatus, int statusCode, const std::s
     body["Message"] = message;
     body["bestMove"] = bestMove;
     res.status = httpStatus;
-    res.set_content(body.dump(), "application/json; charset=utf-8");
+    res.set_content(body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
 }
 
 // The bearer token of the request, or empty text.
@@ -72,6 +73,10 @@ void HandleBestMove(AnalysisService& service, const httplib::Request& req, httpl
     const std::string fen = req.get_param_value("fen");
     if (fen.size() > MAX_FEN_LENGTH) {
         Answer(res, 200, 400, "fen is too long", "");
+        return;
+    }
+    if (std::any_of(fen.begin(), fen.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        Answer(res, 200, 400, "fen may hold only ASCII characters", "");
         return;
     }
     int depth = DEFAULT_DEPTH;

@@ -55,12 +55,12 @@ Reply AccountApi::SignedIn(ServerContext& ctx, Connection& c, Transaction& tx, i
 }
 
 bool AccountApi::Throttled(ServerContext& ctx, const ApiCall& call, const std::string& accountKey) {
-    return ctx.accountLimiter.Blocked(accountKey, call.Now()) ||
+    return ctx.accountLimiter.Blocked(accountKey + "@" + call.RemoteAddr(), call.Now()) ||
            ctx.addressLimiter.Blocked("addr:" + call.RemoteAddr(), call.Now());
 }
 
 void AccountApi::Failed(ServerContext& ctx, const ApiCall& call, const std::string& accountKey) {
-    ctx.accountLimiter.Fail(accountKey, call.Now());
+    ctx.accountLimiter.Fail(accountKey + "@" + call.RemoteAddr(), call.Now());
     ctx.addressLimiter.Fail("addr:" + call.RemoteAddr(), call.Now());
 }
 
@@ -88,7 +88,7 @@ Reply AccountApi::SignIn(const ApiCall& call) {
         Failed(ctx_, call, key);
         return Reply::Fail(kWrongLogin);
     }
-    ctx_.accountLimiter.Clear(key);
+    ctx_.accountLimiter.Clear(key + "@" + call.RemoteAddr());
     Transaction tx(*c);
     int64_t user = ctx_.accounts.LinkedUser(*c, Kind::BRAND, login);
     if (user == 0) {  // a login unlinked earlier gets a fresh game account

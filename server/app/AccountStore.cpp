@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/Crypto.h"
+#include "common/NxUtf8.h"
 
 namespace vexaquz::server {
 
@@ -18,18 +19,6 @@ size_t Utf16Length(const std::string& s) {
     return n;
 }
 
-bool ValidUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += len;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string AccountStore::CheckUsername(const std::string& u) {
@@ -42,7 +31,7 @@ std::string AccountStore::CheckUsername(const std::string& u) {
 
 std::string AccountStore::CheckPassword(const std::string& p) {
     if (p.size() < 6 || p.size() > 64) return "The password must have 6 to 64 characters.";
-    if (!ValidUtf8(p)) return "The password holds unreadable characters.";
+    if (!NxSdk::NxUtf8::IsValid(p)) return "The password holds unreadable characters.";
     return {};
 }
 
@@ -57,7 +46,7 @@ std::string AccountStore::CheckEmail(const std::string& e) {
 
 std::string AccountStore::CheckDisplayName(const std::string& name) {
     if (name.empty()) return "The display name is empty.";
-    if (!ValidUtf8(name)) return "The display name holds unreadable characters.";
+    if (!NxSdk::NxUtf8::IsValid(name)) return "The display name holds unreadable characters.";
     const size_t n = Utf16Length(name);
     if (n < 6 || n > 16) return "The display name must have 6 to 16 characters.";
     for (const char* prefix : {"guest_", "fb_", "apple_", "plus_", "ol_"})

@@ -78,7 +78,12 @@ void AdsApi::Track(const httplib::Request& req, httplib::Response& res) {
             known = known || ad.id == id;
         if (!known || (action != "show" && action != "click" && action != "close")) {
             reply = Reply::Fail("Unknown advertisement event.");
+        } else if (perAddress_.Blocked(req.remote_addr, call.Now()) ||
+                   perAddressAd_.Blocked(req.remote_addr + "|" + id, call.Now())) {
+            reply = Reply::Fail("Too many advertisement events.");
         } else {
+            perAddress_.Fail(req.remote_addr, call.Now());
+            perAddressAd_.Fail(req.remote_addr + "|" + id, call.Now());
             // The token is optional here; a bad one just leaves the event anonymous.
             const int64_t user = ctx_.tokens.Check(req.get_header_value("Authorization"), call.Now());
             auto c = ctx_.db.Acquire();

@@ -30,6 +30,9 @@ private:
 
     ServerContext& ctx_;
     std::string base_;
+    // Events stored per address an hour, in all and per ad: the route is open to anyone.
+    RateLimiter perAddress_{600, 3600};
+    RateLimiter perAddressAd_{60, 3600};
 };
 
 }  // namespace vexaquz::server

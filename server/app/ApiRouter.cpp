@@ -6,13 +6,19 @@
 
 #include "app/ServerLog.h"
 #include "app/TokenService.h"
+#include "common/NxUtf8.h"
 
 namespace vexaquz::server {
 
 using ojson = nlohmann::ordered_json;
 
+namespace {
+// A stored byte that is not UTF-8 becomes U+FFFD in the answer instead of failing it.
+constexpr auto kReplace = ojson::error_handler_t::replace;
+}  // namespace
+
 Reply Reply::Ok(const ojson& payload) {
-    return OkText(payload.dump());
+    return OkText(payload.dump(-1, ' ', false, kReplace));
 }
 
 Reply Reply::OkText(const std::string& data) {
@@ -20,7 +26,7 @@ Reply Reply::OkText(const std::string& data) {
     env["error"] = 0;
     env["msg"] = "";
     env["data"] = data;
-    return Reply{env.dump()};
+    return Reply{env.dump(-1, ' ', false, kReplace)};
 }
 
 Reply Reply::Fail(const std::string& msg, int error) {
@@ -28,7 +34,7 @@ Reply Reply::Fail(const std::string& msg, int error) {
     env["error"] = error == 0 ? 1 : error;
     env["msg"] = msg;
     env["data"] = "";
-    return Reply{env.dump()};
+    return Reply{env.dump(-1, ' ', false, kReplace)};
 }
 
 Reply Reply::Denied() {
@@ -100,6 +106,17 @@ void ApiRouter::Dispatch(const httplib::Request& req, httplib::Response& res, bo
                    (it->second.method == Method::POST && !isPost)) {
             reply = Reply::Fail(std::string("this call expects ") + (isPost ? "GET" : "POST"));
         } else {
+            // Every text field is refused at the door unless it is UTF-8: a stored byte that is
+            // not would spoil each answer that lists it.
+            for (const auto& [name, value] : req.params)
+                if (!NxSdk::NxUtf8::IsValid(name) || !NxSdk::NxUtf8::IsValid(value)) {
+                    res.set_content(
+                        Reply::Fail("The field \"" + NxSdk::NxUtf8::Encode(NxSdk::NxUtf8::Decode(name)) +
+                                    "\" is not UTF-8 text.")
+                            .body,
+                        "application/json; charset=utf-8");
+                    return;
+                }
             const int64_t now = now_();
             int64_t user = 0;
             if (it->second.access == Access::PLAYER) {

@@ -134,13 +134,18 @@ void Database::Migrate(Connection& c) {
         throw DbError("database schema " + std::to_string(version) + " is newer than this server");
     for (int v = version; v < static_cast<int>(steps.size()); ++v) {
         Transaction tx(c);
-        c.Exec(steps[static_cast<size_t>(v)]);
+        const SchemaStep& step = steps[static_cast<size_t>(v)];
+        if (*step.sql != '\0') c.Exec(step.sql);
+        if (step.repair != nullptr) step.repair(c);
         c.Exec(("PRAGMA user_version=" + std::to_string(v + 1)).c_str());
         tx.Commit();
     }
 }
 
 Transaction::Transaction(Connection& c) : conn_(c) {
+    // Writers queue on the lock rather than in SQLite's busy handler, whose sleeps grow to whole
+    // milliseconds under contention.
+    if (conn_.WriteLock() != nullptr) lock_ = std::unique_lock<std::mutex>(*conn_.WriteLock());
     conn_.Exec("BEGIN IMMEDIATE");
 }
 
@@ -156,6 +161,7 @@ Transaction::~Transaction() {
 void Transaction::Commit() {
     conn_.Exec("COMMIT");
     done_ = true;
+    if (lock_.owns_lock()) lock_.unlock();
 }
 
 }  // namespace vexaquz::server

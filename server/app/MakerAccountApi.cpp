@@ -20,6 +20,7 @@ using ojson = nlohmann::ordered_json;
 namespace {
 constexpr int kCodeLifetime = 15 * 60;
 constexpr int kCodeAttempts = 5;
+constexpr size_t kCodeDigits = 10;
 const char* kSuccess = "Success";
 
 std::string Lower(std::string s) {
@@ -32,7 +33,7 @@ std::string Lower(std::string s) {
 Reply MakerAccountApi::Message(const std::string& message) {
     ojson j;
     j["Message"] = message;
-    return Reply::Raw(j.dump());
+    return Reply::Raw(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void MakerAccountApi::Register(ApiRouter& r) {
@@ -49,7 +50,7 @@ Reply MakerAccountApi::Captcha(const ApiCall& call) {
     ojson j;
     j["Message"] = kSuccess;
     j["Data"] = {{"CaptchaId", issued.id}, {"Image", issued.pngBase64}};
-    return Reply::Raw(j.dump());
+    return Reply::Raw(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 Reply MakerAccountApi::SignIn(const ApiCall& call) {
@@ -64,7 +65,7 @@ Reply MakerAccountApi::SignIn(const ApiCall& call) {
         AccountApi::Failed(ctx_, call, key);
         return Message("Wrong user name or password.");
     }
-    ctx_.accountLimiter.Clear(key);
+    ctx_.accountLimiter.Clear(key + "@" + call.RemoteAddr());
     Transaction tx(*c);
     int64_t user = ctx_.accounts.LinkedUser(*c, Kind::QUZ, login);
     if (user == 0) {
@@ -96,6 +97,9 @@ Reply MakerAccountApi::SignUp(const ApiCall& call) {
 Reply MakerAccountApi::ResetPassword(const ApiCall& call) {
     const std::string username = call.Text("Username"), email = call.Text("Email");
     if (username.empty() && email.empty()) return Message("Enter your user name or e-mail address.");
+    const std::string fromAddress = "addr:" + call.RemoteAddr();
+    if (ctx_.resetLimiter.Blocked(fromAddress, call.Now()))
+        return Message("Too many password reset requests. Please try again in an hour.");
     if (!ctx_.captchas.Consume(call.Text("captcha_id"), call.Text("captcha_value"), call.Now()))
         return Message("The verification code is wrong or has expired.");
     auto c = ctx_.db.Acquire();
@@ -109,8 +113,13 @@ Reply MakerAccountApi::ResetPassword(const ApiCall& call) {
     if (st.Next()) id = st.Int(0), name = st.Text(1), address = st.Text(2);
     st.Bind();
     // Unknown names and mismatched addresses get the same answer: nobody learns who has an account.
+    ctx_.resetLimiter.Fail(fromAddress, call.Now());
     if (id == 0 || (!email.empty() && Lower(email) != Lower(address))) return Message(kSuccess);
-    const std::string code = crypto::RandomDigits(6);
+    // A few mails an hour per account: more would flood the owner and renew the code to guess.
+    const std::string account = "acct:" + std::to_string(id);
+    if (ctx_.resetLimiter.Blocked(account, call.Now())) return Message(kSuccess);
+    ctx_.resetLimiter.Fail(account, call.Now());
+    const std::string code = crypto::RandomDigits(kCodeDigits);
     Transaction tx(*c);
     c->Query(
          "INSERT INTO reset_codes(quz_id, code_hash, expires_at, attempts) VALUES(?,?,?,0) "
@@ -132,26 +141,52 @@ Reply MakerAccountApi::UpdatePassword(const ApiCall& call) {
     const std::string password = call.Text("NewPassword");
     if (auto e = AccountStore::CheckPassword(password); !e.empty()) return Message(e);
     const char* kBadCode = "The code is wrong or has expired.";
+    const char* kTooMany = "Too many wrong codes. Please try again in an hour.";
+    // Wrong codes count per account and per address across every code mailed, so asking for a
+    // new code does not buy new guesses.
+    const std::string fromAddress = "addr:" + call.RemoteAddr();
+    if (ctx_.codeLimiter.Blocked(fromAddress, call.Now())) return Message(kTooMany);
     auto c = ctx_.db.Acquire();
-    Transaction tx(*c);
     const int64_t id = ctx_.accounts.FindByName(*c, Kind::QUZ, username);
-    if (id == 0) return Message(kBadCode);
+    const std::string account = "acct:" + std::to_string(id);
+    if (id == 0) {
+        ctx_.codeLimiter.Fail(fromAddress, call.Now());
+        return Message(kBadCode);
+    }
+    if (ctx_.codeLimiter.Blocked(account, call.Now())) return Message(kTooMany);
+    bool wrong = false;
+    const Reply reply = CheckCode(*c, id, code, password, call.Now(), wrong);
+    if (wrong) {
+        ctx_.codeLimiter.Fail(fromAddress, call.Now());
+        ctx_.codeLimiter.Fail(account, call.Now());
+    }
+    return reply;
+}
+
+Reply MakerAccountApi::CheckCode(Connection& conn, int64_t id, const std::string& code,
+                                 const std::string& password, int64_t now, bool& wrong) {
+    const char* kBadCode = "The code is wrong or has expired.";
+    Connection* c = &conn;
+    Transaction tx(*c);
     auto& st = c->Query("SELECT code_hash, expires_at, attempts FROM reset_codes WHERE quz_id=?", id);
     if (!st.Next()) {
         st.Bind();
+        wrong = true;
         return Message(kBadCode);
     }
     const std::string hash = st.Text(0);
     const int64_t expires = st.Int(1), attempts = st.Int(2);
     st.Bind();
-    if (expires <= call.Now() || attempts >= kCodeAttempts) {
+    if (expires <= now || attempts >= kCodeAttempts) {
         c->Query("DELETE FROM reset_codes WHERE quz_id=?", id).Run();
         tx.Commit();
+        wrong = true;
         return Message(kBadCode);
     }
     if (!crypto::ConstantTimeEqual(hash, crypto::Hex(crypto::Sha256(code)))) {
         c->Query("UPDATE reset_codes SET attempts=attempts+1 WHERE quz_id=?", id).Run();
         tx.Commit();
+        wrong = true;
         return Message(kBadCode);
     }
     ctx_.accounts.SetPassword(*c, Kind::QUZ, id, password);

@@ -21,6 +21,9 @@ private:
     Reply SignUp(const ApiCall& call);
     Reply ResetPassword(const ApiCall& call);
     Reply UpdatePassword(const ApiCall& call);
+    // Checks the code and sets the password; `wrong` tells a wrong guess from other refusals.
+    Reply CheckCode(Connection& c, int64_t id, const std::string& code, const std::string& password,
+                    int64_t now, bool& wrong);
     void WriteOutbox(const std::string& to, const std::string& subject, const std::string& body, int64_t now);
     void WriteTestAnswer(const std::string& file, const std::string& answer);
 

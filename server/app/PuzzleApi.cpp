@@ -196,6 +196,11 @@ Reply PuzzleApi::Solved(const ApiCall& call) {
     const Puzzle* puzzle = ctx_.catalogue.FindPuzzle(id);
     if (!puzzle) return Reply::Fail("Unknown puzzle.");
     if (const std::string why = CheckSolvedPosition(puzzle->fen, fen); !why.empty()) return Reply::Fail(why);
+    // A report that beats the proven mate or gives less than a second to a move is made up; the
+    // rankings order by this time, so it must hold before it is stored.
+    if (*moves < puzzle->mateIn) return Reply::Fail("The reported solve is shorter than this puzzle's mate.");
+    if (*time < static_cast<double>(*moves))
+        return Reply::Fail("The reported play time is too short for its moves.");
     const std::string today = ctx_.clock.Today();
     const auto& r = ctx_.catalogue.Rules();
     auto c = ctx_.db.Acquire();

@@ -1,5 +1,11 @@
 #include "app/Schema.h"
 
+#include <string>
+#include <utility>
+
+#include "app/Database.h"
+#include "common/NxUtf8.h"
+
 namespace vexaquz::server {
 
 namespace {
@@ -99,6 +105,37 @@ CREATE TABLE ad_events (
   created_at INTEGER NOT NULL);
 )SQL";
 
+// Texts stored before fields were checked for UTF-8: their stray bytes become U+FFFD, so that the
+// answers listing them (rankings, profiles) and their owners' sign-in work again.
+void RepairStoredText(Connection& c) {
+    struct Column {
+        const char* select;
+        const char* update;
+    };
+    const Column columns[] = {
+        {"SELECT id, display_name FROM users", "UPDATE users SET display_name=? WHERE id=?"},
+        {"SELECT id, email FROM quz_accounts", "UPDATE quz_accounts SET email=? WHERE id=?"},
+    };
+    for (const auto& col : columns) {
+        std::vector<std::pair<int64_t, std::string>> fixes;
+        auto& st = c.Query(col.select);
+        while (st.Next()) {
+            const std::string text = st.Text(1);
+            if (!NxSdk::NxUtf8::IsValid(text))
+                fixes.emplace_back(st.Int(0), NxSdk::NxUtf8::Encode(NxSdk::NxUtf8::Decode(text)));
+        }
+        for (const auto& [id, text] : fixes)
+            c.Query(col.update, text, id).Run();
+    }
+}
+
+// Failed sign-ins and reset attempts, so that a restart does not reset their limits.
+const char* kStep4 = R"SQL(
+CREATE TABLE limit_failures (
+  scope TEXT NOT NULL, key TEXT NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX limit_failures_scope ON limit_failures(scope, at);
+)SQL";
+
 // Rewarded-video watches spent on a doubled claim: each show event pays once.
 const char* kStep2 = R"SQL(
 CREATE TABLE ad_rewards (
@@ -109,8 +146,9 @@ CREATE INDEX ad_events_by_user ON ad_events(user_id, id);
 
 }  // namespace
 
-const std::vector<const char*>& SchemaMigrations() {
-    static const std::vector<const char*> steps = {kStep1, kStep2};
+const std::vector<SchemaStep>& SchemaMigrations() {
+    static const std::vector<SchemaStep> steps = {
+        {kStep1, nullptr}, {kStep2, nullptr}, {"", RepairStoredText}, {kStep4, nullptr}};
     return steps;
 }
 

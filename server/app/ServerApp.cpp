@@ -58,10 +58,22 @@ void CheckSeedRewards(const GameCatalogue& cat, const PlayerStore& players) {
         if (s.productType == PT_PACKAGE) check("package " + s.shopid, s.note);
 }
 
+ConnectionLimits LimitsOf(const ServerConfig& c) {
+    ConnectionLimits l;
+    l.maxBodyBytes = c.maxBodyBytes;
+    l.headerTimeoutSeconds = c.headerTimeoutSeconds;
+    l.keepAliveSeconds = c.keepAliveSeconds;
+    l.connectionsPerAddress = c.connectionsPerAddress;
+    l.workers = c.workers;
+    return l;
+}
+
 }  // namespace
 
 ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
-    : config_(std::move(config)), clock_(config_.tzOffsetSeconds, std::move(clockSource), config_.clockShiftSeconds) {
+    : config_(std::move(config)),
+      clock_(config_.tzOffsetSeconds, std::move(clockSource), config_.clockShiftSeconds),
+      http_(LimitsOf(config_)) {
     std::filesystem::create_directories(config_.dataDir);
     analysisSecret_ = ResolveAnalysisSecret(config_);
     db_ = std::make_unique<Database>(config_.dataDir + "/vexaquz.db");
@@ -71,24 +83,21 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
     tokens_ = std::make_unique<TokenService>(*db_, config_.tokenDays);
     accounts_ = std::make_unique<AccountStore>(config_.passwordIterations);
     captchas_ = std::make_unique<CaptchaStore>();
+    // Sign-in failures count per account at each address (an attacker elsewhere cannot lock the
+    // owner out) and per address with backoff; all of them survive a restart.
+    const int window = config_.signInWindowSeconds;
     accountLimiter_ =
-        std::make_unique<RateLimiter>(config_.signInFailuresPerAccount, config_.signInWindowSeconds);
+        std::make_unique<RateLimiter>(config_.signInFailuresPerAccount, window, false, db_.get(), "account");
     addressLimiter_ =
-        std::make_unique<RateLimiter>(config_.signInFailuresPerAddress, config_.signInWindowSeconds);
+        std::make_unique<RateLimiter>(config_.signInFailuresPerAddress, window, true, db_.get(), "address");
+    resetLimiter_ = std::make_unique<RateLimiter>(3, 3600, false, db_.get(), "reset");
+    codeLimiter_ = std::make_unique<RateLimiter>(10, 3600, false, db_.get(), "code");
     ctx_ = std::make_unique<ServerContext>(ServerContext{config_, clock_, *db_, *catalogue_, *players_,
                                                          *tokens_, *accounts_, *captchas_, *accountLimiter_,
-                                                         *addressLimiter_});
+                                                         *addressLimiter_, *resetLimiter_, *codeLimiter_});
     router_ = std::make_unique<ApiRouter>(*tokens_, [this] { return clock_.Now(); });
 
     http_.set_tcp_nodelay(true);
-    http_.set_keep_alive_max_count(100000);
-    http_.set_keep_alive_timeout(10);
-    http_.set_read_timeout(10);
-    http_.set_write_timeout(10);
-    http_.set_payload_max_length(config_.maxBodyBytes);
-    const int workers = config_.workers;
-    // cpp-httplib takes ownership of the queue it is handed.
-    http_.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         try {
             if (ep) std::rethrow_exception(ep);
@@ -182,7 +191,7 @@ void ServerApp::RegisterRouteGroups() {
 
 void ServerApp::Stop() {
     if (!thread_.joinable()) return;
-    http_.stop();
+    http_.Shutdown();
     thread_.join();
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/BoundedHttpServer.h"
 #include "app/ServerClock.h"
 #include "app/ServerConfig.h"
 
@@ -64,7 +65,7 @@ private:
     std::unique_ptr<TokenService> tokens_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<CaptchaStore> captchas_;
-    std::unique_ptr<RateLimiter> accountLimiter_, addressLimiter_;
+    std::unique_ptr<RateLimiter> accountLimiter_, addressLimiter_, resetLimiter_, codeLimiter_;
     std::unique_ptr<ServerContext> ctx_;
     std::unique_ptr<ApiRouter> router_;
     std::unique_ptr<AccountApi> accountApi_;
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<PuzzleApi> puzzleApi_;
     std::unique_ptr<AdsApi> adsApi_;
     std::unique_ptr<StorageRoutes> storage_;
-    httplib::Server http_;
+    BoundedHttpServer http_;
     std::thread thread_;
     int port_ = 0;
 };

@@ -72,6 +72,12 @@ bool ApplyFile(const std::string& path, ServerConfig& c, std::string& error) {
                 c.workers = v.get<int>();
             else if (key == "maxBodyBytes")
                 c.maxBodyBytes = v.get<size_t>();
+            else if (key == "headerTimeoutSeconds")
+                c.headerTimeoutSeconds = v.get<int>();
+            else if (key == "keepAliveSeconds")
+                c.keepAliveSeconds = v.get<int>();
+            else if (key == "connectionsPerAddress")
+                c.connectionsPerAddress = v.get<int>();
             else if (key == "tokenDays")
                 c.tokenDays = v.get<int>();
             else if (key == "passwordIterations")
@@ -119,6 +125,8 @@ bool Validate(const ServerConfig& c, std::string& error) {
         error = "analysisTimeCapMs must be positive";
     else if (c.maxBodyBytes < 1024)
         error = "maxBodyBytes must be at least 1024";
+    else if (c.headerTimeoutSeconds < 1 || c.keepAliveSeconds < 1 || c.connectionsPerAddress < 1)
+        error = "headerTimeoutSeconds, keepAliveSeconds and connectionsPerAddress must be positive";
     return error.empty();
 }
 

@@ -24,6 +24,9 @@ struct ServerConfig {
     int64_t clockShiftSeconds = 0;
     int workers = 32;
     size_t maxBodyBytes = 64 * 1024;
+    int headerTimeoutSeconds = 5;    // a request head must arrive whole within this
+    int keepAliveSeconds = 5;        // idle time allowed between requests on one connection
+    int connectionsPerAddress = 64;  // open connections from one client address
     int tokenDays = 30;
     int passwordIterations = 120000;
     int signInFailuresPerAccount = 5;  // within signInWindowSeconds

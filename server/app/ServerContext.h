@@ -25,6 +25,8 @@ struct ServerContext {
     CaptchaStore& captchas;
     RateLimiter& accountLimiter;
     RateLimiter& addressLimiter;
+    RateLimiter& resetLimiter;  // reset mails asked for, per account and per address
+    RateLimiter& codeLimiter;   // wrong reset codes, per account and per address, across codes
 };
 
 }  // namespace vexaquz::server

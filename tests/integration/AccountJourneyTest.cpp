@@ -189,7 +189,7 @@ TEST_F(JourneyTest, MakerAccountSignsUpWithACaptchaAndResetsItsPassword) {
         mail = (std::stringstream() << std::ifstream(f.path()).rdbuf()).str();
     const size_t at = mail.find("code is ");
     ASSERT_NE(at, std::string::npos) << mail;
-    const std::string resetCode = mail.substr(at + 8, 6);
+    const std::string resetCode = mail.substr(at + 8, 10);
     EXPECT_EQ(Call(APICode::UPDATEPASS_QUZ,
                    [&] { GameWebService::SendUpdatePassQuzRequest("quz_player", resetCode, "tuong-moi-8"); })
                   .status,

@@ -194,7 +194,7 @@ TEST_F(ServerApiTest, MakerPasswordResetByMailedCode) {
     }
     const auto at = mail.find("code is ");
     ASSERT_NE(at, std::string::npos) << mail;
-    const std::string resetCode = mail.substr(at + 8, 6);
+    const std::string resetCode = mail.substr(at + 8, 10);
     EXPECT_NE(
         Post("updatePassQuz", {{"Username", "frank"}, {"Code", "000000"}, {"NewPassword", "newpass1"}}).body,
         R"({"Message":"Success"})");

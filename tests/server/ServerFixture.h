@@ -55,13 +55,16 @@ protected:
         ServerConfig c;
         c.port = 0;
         c.dataDir = dir_.string();
-        c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
+        c.seedDir = VX_SOURCE_DATA_DIR "/server";
         c.puzzleFile = (dir_ / "no-catalogue.json").string();  // the seed's puzzles
         c.storageDir = (dir_ / "storage").string();
         c.passwordIterations = 1000;  // hashing cost is not under test
         c.workers = 24;
+        Adjust(c);
         return c;
     }
+    // Tests of the connection limits set theirs here.
+    virtual void Adjust(ServerConfig&) const {}
     void StartServer() {
         app_ = std::make_unique<ServerApp>(MakeConfig(), [this] { return now_.load(); });
         ASSERT_TRUE(app_->Start());
