@@ -62,7 +62,6 @@ struct NotationOptions {
 
 class MoveNotation {
 public:
-
     // The text of `move`, which must move a piece of the side to move. Empty for a move that
     // starts on an empty point or leaves the board.
     static std::string Write(const NotationPosition& position, const SfsMove& move, NotationSystem system,

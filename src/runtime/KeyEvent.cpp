@@ -7,26 +7,11 @@ namespace vx {
 namespace {
 
 constexpr std::array<std::pair<Key, std::string_view>, 20> NAMES{{
-    {Key::Escape, "escape"},
-    {Key::Enter, "enter"},
-    {Key::Tab, "tab"},
-    {Key::Backspace, "backspace"},
-    {Key::Delete, "delete"},
-    {Key::Left, "left"},
-    {Key::Right, "right"},
-    {Key::Up, "up"},
-    {Key::Down, "down"},
-    {Key::Home, "home"},
-    {Key::End, "end"},
-    {Key::A, "a"},
-    {Key::C, "c"},
-    {Key::V, "v"},
-    {Key::X, "x"},
-    {Key::H, "h"},
-    {Key::N, "n"},
-    {Key::R, "r"},
-    {Key::U, "u"},
-    {Key::Z, "z"},
+    {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::Tab, "tab"},     {Key::Backspace, "backspace"},
+    {Key::Delete, "delete"}, {Key::Left, "left"},   {Key::Right, "right"}, {Key::Up, "up"},
+    {Key::Down, "down"},     {Key::Home, "home"},   {Key::End, "end"},     {Key::A, "a"},
+    {Key::C, "c"},           {Key::V, "v"},         {Key::X, "x"},         {Key::H, "h"},
+    {Key::N, "n"},           {Key::R, "r"},         {Key::U, "u"},         {Key::Z, "z"},
 }};
 
 }  // namespace

@@ -5,8 +5,8 @@
 // services behave as their SDKs do when offline: ads that never fill ("no fill"), analytics
 // appended to "analytics.jsonl", social sign-in unavailable unless a test account is configured.
 
-#include "platform/services/DesktopStoreReview.h"
 #include "platform/services/ClipboardShare.h"
+#include "platform/services/DesktopStoreReview.h"
 #include "platform/services/FileCredentialStore.h"
 #include "platform/services/FileDeviceIdentifier.h"
 #include "platform/services/FileNotificationCenter.h"
