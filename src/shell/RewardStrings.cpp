@@ -82,7 +82,7 @@ std::optional<DRewardItem> RewardStrings::GetRewardFromString(std::string_view s
 DRewardItem RewardStrings::GetRewardGold(std::string_view gold, std::string_view imgId) {
     DRewardItem reward;
     reward.img_id = imgId.empty() ? std::string(DEFAULT_GOLD_IMAGE) : std::string(imgId);
-    reward.time_expire = "0";
+    reward.time_expire = std::string(1, '0');  // not = "0": GCC 12 warns falsely (-Wrestrict) there
     reward.productType = ToInt(ProductType::GOLD);
     reward.produc_name = NxSdk::NxLanguage::GetLanguageTranslation("GOLD");
     reward.value = std::string(gold);

@@ -227,7 +227,9 @@ TEST_F(EventScreensTest, FirstPurchaseGiftIsClaimedOnceAfterAGoldPurchase) {
     EXPECT_EQ(row("2")->txtName->Text(), "");
     EXPECT_FALSE(row("3")->texBanner);
     EXPECT_NE(row("3")->txtTime->Text().find("Thời gian: "), std::string::npos);
-    if (rig->HasShippedArt()) EXPECT_TRUE(rig->Shot("events_list_vi.png"));
+    if (rig->HasShippedArt()) {
+        EXPECT_TRUE(rig->Shot("events_list_vi.png"));
+    }
 
     // Before any purchase the gift offers the shop only.
     Tap(row("1")->button);
@@ -254,7 +256,9 @@ TEST_F(EventScreensTest, FirstPurchaseGiftIsClaimedOnceAfterAGoldPurchase) {
     gift = Top<LEventFirstPurchase>(LEventFirstPurchase::KEY);
     ASSERT_TRUE(gift);
     EXPECT_FALSE(gift->goButtonNap->ActiveSelf());
-    if (rig->HasShippedArt()) EXPECT_TRUE(rig->Shot("event_firstpurchase_vi.png"));
+    if (rig->HasShippedArt()) {
+        EXPECT_TRUE(rig->Shot("event_firstpurchase_vi.png"));
+    }
     const size_t from = heard.size();
     Tap(gift->goButtonReceive);
     gift->BtReceiveClickListener();  // a second tap while the claim travels sends nothing
@@ -316,7 +320,9 @@ TEST_F(EventScreensTest, LevelGiftOfThePlayersLevelIsClaimedOnce) {
         EXPECT_FALSE(row3->goReceive->ActiveSelf());  // not reached yet: dimmed, no buttons
         EXPECT_EQ(row3->imgBg->Tint(), row3->cBlack);
     }
-    if (rig->HasShippedArt()) EXPECT_TRUE(rig->Shot("level_gift_vi.png"));
+    if (rig->HasShippedArt()) {
+        EXPECT_TRUE(rig->Shot("level_gift_vi.png"));
+    }
 
     const std::int64_t goldBefore = ServerGold();
     Tap(row2->goReceive);
@@ -376,7 +382,9 @@ TEST_F(EventScreensTest, DailyGiftOnTheFifthDay) {
         // Shown today: the start-up sequence does not open it again.
         EXPECT_TRUE(store->_userCache->GetEventByType(GameEventType::DAILY_REWARD)
                         .IsReceivedOrShowPopuped(store->UpdateServerTime(), true));
-        if (rig->HasShippedArt()) EXPECT_TRUE(rig->Shot(std::string("daily_gift_day5_") + lang + ".png"));
+        if (rig->HasShippedArt()) {
+            EXPECT_TRUE(rig->Shot(std::string("daily_gift_day5_") + lang + ".png"));
+        }
         popup->BtCloseClickListener();
         rig->app.StepSeconds(0.8);
     }

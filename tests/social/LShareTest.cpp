@@ -199,7 +199,9 @@ TEST(LShare, EachShareOutcomeShowsWhatHappened) {
         rig.share.Poll();
         rig.app.StepSeconds(0.6);
         EXPECT_EQ(rig.IsOpen(LShare::KEY), !row.closes);
-        if (row.notice) EXPECT_NE(rig.Toasts().find(rig.T(row.notice)), std::string::npos) << rig.Toasts();
+        if (row.notice) {
+            EXPECT_NE(rig.Toasts().find(rig.T(row.notice)), std::string::npos) << rig.Toasts();
+        }
         EXPECT_EQ(rig.Logged("share_olvaren"), row.logged);
     }
 }
@@ -276,10 +278,12 @@ TEST(LRateApp, ButtonsStoreTheirChoice) {
         EXPECT_EQ(rig.prefs.GetInt(NxRateAppController::PREF_IGNORE, 0), row.ignore);
         EXPECT_EQ(rig.browser.opened, row.opensStore ? std::vector<std::string>{"https://store.test/vexaquz"}
                                                      : std::vector<std::string>{});
-        if (row.firstEvent) EXPECT_TRUE(rig.Logged(row.firstEvent));
-        if (!row.firstEvent)  // later: asked again in a week
+        if (row.firstEvent) {
+            EXPECT_TRUE(rig.Logged(row.firstEvent));
+        } else {  // later: asked again in a week
             EXPECT_EQ(rig.prefs.GetString(NxRateAppController::PREF_LASTDATE),
                       NxRateAppController::FormatDate(1'800'000'000 - 3 * NxRateAppController::DAY));
+        }
     }
 }
 

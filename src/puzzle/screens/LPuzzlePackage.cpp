@@ -9,6 +9,7 @@
 #include "economy/LShop.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
+#include "shell/DialogParts.h"
 #include "shell/GameLifecycle.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxBlocker.h"
@@ -33,28 +34,12 @@ LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     position = Position::Middle;
     layerAnimType = AnimType::Popup;
 
-    auto& dim = Add<NxSdk::NxBlocker>("goDim");
-    dim.SetStretch(true);
-    dim.SetTint(T::DIM);
     auto& content = Add<vx::Node>("gContentAll");
     content.SetStretch(true);
     gContentAll = &content;
-    auto& card = content.Add<NxSdk::NxPanel>("card", T::Card());
-    card.SetSize({CARD_W, CARD_H});
-    card.SetInputEnabled(true);
-
-    auto& band = card.Add<NxSdk::NxPanel>("band", T::TitleBand());
-    band.SetAnchor({0.5F, 0});
-    band.SetSize({420, 86});
-    band.SetPosition({0, -10});
-    auto& title = band.Add<NxSdk::NxText>("txtTitle");
-    title.SetStretch(true, {16, 0, 16, 4});
-    title.SetAlign(vx::TextAlign::Center);
-    title.SetVAlign(vx::TextVAlign::Middle);
-    title.SetFontSize(T::TEXT_TITLE);
-    title.SetColor(T::GOLD_LIGHT);
-    title.SetRichText(false);
-    txtTitle_ = &title;
+    NxSdk::NxPanel& card = DialogParts::AddCard(content, {CARD_W, CARD_H});
+    txtTitle_ = &DialogParts::AddTitle(card, "", 420);
+    txtTitle_->SetRichText(false);
 
     auto& gold = card.Add<NxSdk::NxText>("txtGold");
     gold.SetAnchor({0.5F, 0});
@@ -78,14 +63,8 @@ LPuzzlePackage::LPuzzlePackage(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
         uiPacks.push_back(&tile);
     }
 
-    auto& close = card.Add<NxSdk::NxButton>(ui, "btClose");
-    close.SetPanelStyle(T::ButtonPrimary());
-    close.SetAnchor({1, 0});
-    close.SetSize({T::TOUCH_MIN, T::TOUCH_MIN});
-    close.SetPosition({-56, 52});
-    close.SetLabel("\u2715");
-    close.Label().SetFontSize(34);
-    btClose = &close;
+    btClose = &DialogParts::AddCloseButton(ui, card, "btClose");
+    auto& close = *btClose;
     closeClick_ = close.AddClickListener([this] {
         Ui().PlaySound("buttonclick_1");
         Close();

@@ -4,6 +4,7 @@
 #include "common/NxCommon.h"
 #include "puzzle/screens/LGamePuzzle.h"
 #include "puzzle/screens/PuzzleRankTable.h"
+#include "shell/DialogParts.h"
 #include "ui_kit/NxBlocker.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxButtonSlide.h"
@@ -74,29 +75,13 @@ LPuzzleRank::LPuzzleRank(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     position = Position::Middle;
     layerAnimType = AnimType::Popup;
 
-    auto& dim = Add<NxSdk::NxBlocker>("goDim");
-    dim.SetStretch(true);
-    dim.SetTint(T::DIM);
     auto& content = Add<vx::Node>("gContentAll");
     content.SetStretch(true);
     gContentAll = &content;
     const float cardH = ROWS_TOP + ROWS * ROW_H + 150;
-    auto& card = content.Add<NxSdk::NxPanel>("card", T::Card());
-    card.SetSize({CARD_W, cardH});
-    card.SetInputEnabled(true);
-
-    auto& band = card.Add<NxSdk::NxPanel>("band", T::TitleBand());
-    band.SetAnchor({0.5F, 0});
-    band.SetSize({420, 86});
-    band.SetPosition({0, -10});
-    auto& title = band.Add<NxSdk::NxText>("txtTitle");
-    title.SetStretch(true, {16, 0, 16, 4});
-    title.SetAlign(vx::TextAlign::Center);
-    title.SetVAlign(vx::TextVAlign::Middle);
-    title.SetFontSize(T::TEXT_TITLE);
-    title.SetColor(T::GOLD_LIGHT);
-    title.SetRichText(false);
-    txtTitle_ = &title;
+    NxSdk::NxPanel& card = DialogParts::AddCard(content, {CARD_W, cardH});
+    txtTitle_ = &DialogParts::AddTitle(card, "", 420);
+    txtTitle_->SetRichText(false);
 
     auto& slide = card.Add<NxSdk::NxButtonSlide>(ui, "statisticSlide");
     slide.SetAnchor({0.5F, 0});
@@ -140,14 +125,8 @@ LPuzzleRank::LPuzzleRank(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     txtMe->SetColor(PuzzleRankTable::NameColor(true));
     txtMeNum = &Text(card, "txtMeNum", {230, meY}, {150, ROW_H}, vx::TextAlign::Right);
 
-    auto& back = card.Add<NxSdk::NxButton>(ui, "btBack");
-    back.SetPanelStyle(T::ButtonPrimary());
-    back.SetAnchor({1, 0});
-    back.SetSize({T::TOUCH_MIN, T::TOUCH_MIN});
-    back.SetPosition({-56, 52});
-    back.SetLabel("\u2715");
-    back.Label().SetFontSize(34);
-    btBack = &back;
+    btBack = &DialogParts::AddCloseButton(ui, card, "btBack");
+    auto& back = *btBack;
     backClick_ = back.AddClickListener([this] {
         Ui().PlaySound("buttonclick_1");
         Close();

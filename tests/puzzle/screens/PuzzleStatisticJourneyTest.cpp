@@ -178,7 +178,9 @@ TEST_F(StatisticJourney, SolvedListPagesThroughItsLoadMoreRow) {
         Seconds(0.3);
         EXPECT_FALSE(WasHeard(APICode::VEXA_DONE, from)) << "nothing after the last page";
         auto* first = dynamic_cast<UIPuzzleDoneItem*>(tab.list->RowFor(tab.list->Count() - 1));
-        if (first) EXPECT_NE(first->txtName->Text().find(LOST_ID), std::string::npos);
+        if (first) {
+            EXPECT_NE(first->txtName->Text().find(LOST_ID), std::string::npos);
+        }
     }
 }
 
