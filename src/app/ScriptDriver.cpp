@@ -236,7 +236,7 @@ std::string ScriptDriver::TopLayerDescription() const {
 
 ScriptDriver::Outcome ScriptDriver::Tap(const ScriptCommand& c, vx::Node* node, const std::string& what) {
     if (!node) {
-        if (!TimedOut(TAP_GRACE_SECONDS)) return {};
+        if (!TimedOut(c.seconds)) return {};
         return {Outcome::Fail, what + " (" + TopLayerDescription() + ")"};
     }
     vx::Rect r = node->LocalRect();
@@ -244,12 +244,11 @@ ScriptDriver::Outcome ScriptDriver::Tap(const ScriptCommand& c, vx::Node* node, 
     vx::InputRouter& input = ctx_.loop.Input();
     vx::Node* hit = input.HitTest(at);
     if (!hit || !(hit == node || node->IsAncestorOf(*hit) || hit->IsAncestorOf(*node))) {
-        if (!TimedOut(TAP_GRACE_SECONDS)) return {};
+        if (!TimedOut(c.seconds)) return {};
         return {Outcome::Fail, "'" + node->Name() + "' is covered by '" +
                                    (hit ? hit->Name() : std::string("nothing")) + "' at its centre (" +
                                    TopLayerDescription() + ")"};
     }
-    (void)c;
     input.PointerDown(0, at);
     input.PointerUp(0, at);
     return {Outcome::Ok, {}};

@@ -20,8 +20,8 @@ constexpr Spec SPECS[] = {
     {"wait-layer", 1, 2, "wait-layer KEY [SECONDS]"},
     {"wait-scene", 1, 2, "wait-scene NAME [SECONDS]"},
     {"wait-text", 1, 2, "wait-text \"TEXT\" [SECONDS]"},
-    {"tap", 1, 1, "tap NAME"},
-    {"tap-text", 1, 1, "tap-text \"TEXT\""},
+    {"tap", 1, 2, "tap NAME [SECONDS]"},
+    {"tap-text", 1, 2, "tap-text \"TEXT\" [SECONDS]"},
     {"tap-point", 1, 1, "tap-point POINT (e.g. e2)"},
     {"move", 1, 2, "move FROM TO or move FROMTO (e.g. h2e2)"},
     {"type", 1, 1, "type \"TEXT\""},
@@ -152,6 +152,11 @@ std::optional<std::vector<ScriptCommand>> ScriptParser::Parse(std::string_view t
         const std::string& n = cmd.name;
         if (n == "wait-layer" || n == "wait-scene" || n == "wait-text") {
             cmd.seconds = DEFAULT_WAIT_SECONDS;
+            if (cmd.args.size() == 2 && !ParseSeconds(cmd.args[1], cmd.seconds))
+                return fail("'" + cmd.args[1] + "' is not a number of seconds (0 to 3600)");
+        } else if (n == "tap" || n == "tap-text") {
+            // How long the node may take to appear, visible, enabled and uncovered.
+            cmd.seconds = TAP_WAIT_SECONDS;
             if (cmd.args.size() == 2 && !ParseSeconds(cmd.args[1], cmd.seconds))
                 return fail("'" + cmd.args[1] + "' is not a number of seconds (0 to 3600)");
         } else if (n == "wait") {

@@ -12,7 +12,7 @@ struct ScriptCommand {
     int line = 0;  // 1-based line of the script
     std::string name;
     std::vector<std::string> args;
-    double seconds = 0;  // wait: the time; wait-*: the time-out
+    double seconds = 0;  // wait: the time; wait-*, tap, tap-text: the time-out
     int count = 0;       // solve: the most moves
     // The command as written, arguments with spaces quoted: "tap-text \"Play now\"".
     std::string Text() const;
@@ -29,6 +29,7 @@ struct ScriptCommand {
 class ScriptParser {
 public:
     static constexpr double DEFAULT_WAIT_SECONDS = 10;
+    static constexpr double TAP_WAIT_SECONDS = 2;  // a tapped node may take this long to show
     static constexpr int DEFAULT_SOLVE_MOVES = 20;
     static constexpr size_t MAX_SCRIPT_BYTES = 1 << 20;
 

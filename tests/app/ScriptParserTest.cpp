@@ -42,8 +42,9 @@ TEST(ScriptParserTest, RejectsBadLinesNamingThem) {
         const char* error;
     } cases[] = {
         {"tap btOk\ntapp btOk\n", "2: unknown command 'tapp'"},
-        {"tap\n", "1: expected tap NAME"},
-        {"tap a b\n", "1: expected tap NAME"},
+        {"tap\n", "1: expected tap NAME [SECONDS]"},
+        {"tap a b\n", "1: 'b' is not a number of seconds (0 to 3600)"},
+        {"tap a 5 c\n", "1: expected tap NAME [SECONDS]"},
         {"type \"open\n", "1: a quote is not closed"},
         {"type \"a\"b\n", "1: a closing quote must end the argument"},
         {"wait soon\n", "1: 'soon' is not a number of seconds (0 to 3600)"},
@@ -56,7 +57,7 @@ TEST(ScriptParserTest, RejectsBadLinesNamingThem) {
         {"key space\n",
          "1: unknown key 'space'; expected key "
          "escape|enter|tab|backspace|delete|left|right|up|down|home|end"},
-        {"tap \"\"\n", "1: an empty argument; expected tap NAME"},
+        {"tap \"\"\n", "1: an empty argument; expected tap NAME [SECONDS]"},
         {"dump\ntype \"\xC3\x28\"\n", "2: the line is not UTF-8 text"},
     };
     for (const Case& c : cases) {

@@ -169,6 +169,13 @@ protected:
             gameSeconds = static_cast<std::int64_t>(app->Clock().Now());
         }
     }
+    // Game time with nothing on screen that counts down: a frame a second, so minutes pass in few
+    // frames (drawn frames are the cost, under the sanitizers most of all).
+    void Skip(double seconds) {
+        app->Loop().SetTargetFrameRate(1);
+        Play(seconds);
+        app->Loop().SetTargetFrameRate(FPS);
+    }
     Answer Call(const std::string& code, const std::function<void()>& send) {
         const size_t from = answers.size();
         send();
@@ -305,13 +312,13 @@ TEST_F(AdsRewardIntegrationTest, EndOfGameInterstitialsKeepTheGapAndTheDailyCap)
             app->Step();
             ASSERT_TRUE(Until([&] { return ads.GetCustom(NxAdsType::INTERSTITIAL)->IsAdsLoaded(); }));
         }
-        Play(45);
+        Skip(45);
     }
     EXPECT_EQ(static_cast<int>(shownAt.size()), cap) << "after " << wins << " wins";
     EXPECT_EQ(ads.CurInters(), cap);
     EXPECT_GE(refusedInGap, cap - 1) << "each win right after a shown one";
     EXPECT_EQ(rewards.size(), 1u) << "interstitials pay nothing";
-    Play(gap + 1);
+    Skip(gap + 1);
     EXPECT_FALSE(ads.ShowAdInterstitial(2)) << "capped for the day";
     EXPECT_FALSE(ads.ShowAdInterstitial(0));
     EXPECT_EQ(Screen(), nullptr);

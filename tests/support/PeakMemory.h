@@ -25,6 +25,11 @@ class PeakMemory {
 public:
     // False when the peak cannot be reset here (then growth is not measured).
     bool ResetPeak() {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed blocks in quarantine and adds shadow memory: resident
+        // growth there says nothing about the program's own use, so nothing is measured.
+        return false;
+#endif
         std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
         if (!f) return false;
         bool ok = std::fputs("5", f) >= 0;
@@ -32,7 +37,9 @@ public:
         base_ = StatusKb("VmRSS");
         return ok && base_ >= 0;
     }
-    double PeakGrowthMb() const { return static_cast<double>(StatusKb("VmHWM") - base_) / 1024.0; }
+    double PeakGrowthMb() const {
+        return static_cast<double>(StatusKb("VmHWM") - base_) / 1024.0;
+    }
 
 private:
     long base_ = 0;
