@@ -9,14 +9,14 @@
 namespace vexaquz {
 namespace {
 
-struct Spec {
+struct CommandForm {
     const char* name;
     size_t minArgs;
     size_t maxArgs;
     const char* usage;
 };
 
-constexpr Spec SPECS[] = {
+constexpr CommandForm COMMAND_FORMS[] = {
     {"wait-layer", 1, 2, "wait-layer KEY [SECONDS]"},
     {"wait-scene", 1, 2, "wait-scene NAME [SECONDS]"},
     {"wait-text", 1, 2, "wait-text \"TEXT\" [SECONDS]"},
@@ -141,14 +141,14 @@ std::optional<std::vector<ScriptCommand>> ScriptParser::Parse(std::string_view t
         cmd.line = lineNo;
         cmd.name = words[0];
         cmd.args.assign(words.begin() + 1, words.end());
-        const Spec* spec = nullptr;
-        for (const Spec& s : SPECS)
-            if (cmd.name == s.name) spec = &s;
-        if (!spec) return fail("unknown command '" + cmd.name + "'");
-        if (cmd.args.size() < spec->minArgs || cmd.args.size() > spec->maxArgs)
-            return fail("expected " + std::string(spec->usage));
+        const CommandForm* form = nullptr;
+        for (const CommandForm& s : COMMAND_FORMS)
+            if (cmd.name == s.name) form = &s;
+        if (!form) return fail("unknown command '" + cmd.name + "'");
+        if (cmd.args.size() < form->minArgs || cmd.args.size() > form->maxArgs)
+            return fail("expected " + std::string(form->usage));
         for (const std::string& a : cmd.args)
-            if (a.empty()) return fail("an empty argument; expected " + std::string(spec->usage));
+            if (a.empty()) return fail("an empty argument; expected " + std::string(form->usage));
         const std::string& n = cmd.name;
         if (n == "wait-layer" || n == "wait-scene" || n == "wait-text") {
             cmd.seconds = DEFAULT_WAIT_SECONDS;
@@ -182,7 +182,7 @@ std::optional<std::vector<ScriptCommand>> ScriptParser::Parse(std::string_view t
                 return fail("'" + joined + "' is not a move between board points (e.g. h2e2)");
         } else if (n == "key") {
             if (vx::KeyFromName(cmd.args[0]) == vx::Key::Unknown)
-                return fail("unknown key '" + cmd.args[0] + "'; expected " + std::string(spec->usage));
+                return fail("unknown key '" + cmd.args[0] + "'; expected " + std::string(form->usage));
         }
         out.push_back(std::move(cmd));
     }

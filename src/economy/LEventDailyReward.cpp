@@ -15,7 +15,6 @@
 #include "shell/DialogParts.h"
 #include "shell/EventPopupRecords.h"
 #include "shell/RewardStrings.h"
-#include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxLayerController.h"
 #include "ui_kit/NxPanel.h"
@@ -212,10 +211,8 @@ void LEventDailyReward::BtReceiveX2ClickListener() {
     Ui().PlaySound("buttonclick_1");
     if (pendingClaim_ || dDailyReward.received) return;
     NxSdk::NxAdsManager* ads = NxSdk::NxAdsManager::Instance();
-    if (!ads || !ads->ShowAdReward(AdsCode::DAILYGIFT_X2)) {
-        NxSdk::LPopup::OpenPopup("NOTIFICATION", "0_Ads/ADNOT_LOAD_YET", true);
-        return;
-    }
+    if (!ads) return NxSdk::NxAdsManager::ShowNotLoadedNotice();
+    if (!ads->ShowAdRewardOrNotice(AdsCode::DAILYGIFT_X2)) return;
     pendingVideo_ = true;
 }
 

@@ -10,7 +10,6 @@
 #include "economy/UILLevelGiftItem.h"
 #include "menu/MenuBarController.h"
 #include "shell/DialogParts.h"
-#include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxLayerController.h"
 #include "ui_kit/NxPanel.h"
@@ -96,10 +95,8 @@ void LLevelGift::BtReceiveX2ClickListener(const DLevelUpRewardItem& item) {
     if (pendingClaim_ || pendingVideo_) return;
     uiItemReceive = item.ilevel;
     NxSdk::NxAdsManager* ads = NxSdk::NxAdsManager::Instance();
-    if (!ads || !ads->ShowAdReward(AdsCode::LEVELUPGIFT_X2)) {
-        NxSdk::LPopup::OpenPopup("NOTIFICATION", "0_Ads/ADNOT_LOAD_YET", true);
-        return;
-    }
+    if (!ads) return NxSdk::NxAdsManager::ShowNotLoadedNotice();
+    if (!ads->ShowAdRewardOrNotice(AdsCode::LEVELUPGIFT_X2)) return;
     pendingVideo_ = true;
 }
 
