@@ -33,6 +33,7 @@
 #include "menu/MenuBarController.h"
 #include "menu/MenuLayers.h"
 #include "platform/SdlImageCodec.h"
+#include "profile/ProfileLayers.h"
 #include "platform/SdlRenderer.h"
 #include "platform/SdlRuntime.h"
 #include "platform/services/DesktopServices.h"
@@ -252,6 +253,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
 
     systemNotify_ = std::make_unique<NxSdk::NxSystemNotifyManager>(platform_->notifications);
     RegisterSocialLayers(NxSdk::NxLayerRegistry::BuiltIn());
+    RegisterProfileLayers(NxSdk::NxLayerRegistry::BuiltIn());
     LShare::SetShareService(&platform_->share);
     rate_ = std::make_unique<NxSdk::NxRateAppController>(
         NxSdk::NxRateAppController::Deps{*prefs_, loop, &platform_->storeReview, {}, {}});

@@ -21,12 +21,13 @@ struct SSetting {
     std::string password;
     std::int32_t signinType = ToInt(SigninType::NONEFIRST);
     std::string ignoreInviteDate;  // "dd/MM/yyyy", kept in the document
+    std::string notation;  // move notation by name ("chinese", "wxf", "vi", "iccs"); empty: by language
 
     // The stored sign-in kind; a value outside the enumeration reads as signed out.
     SigninType GetSigninType() const { return SigninTypeFromInt(signinType).value_or(SigninType::NONE); }
 };
 
 VX_JSON_RECORD(SSetting, soundOn, musicOn, vibrationOn, bubbleOn, suggetChessOn, savePasswordOn, username,
-               password, signinType, ignoreInviteDate)
+               password, signinType, ignoreInviteDate, notation)
 
 }  // namespace vexaquz

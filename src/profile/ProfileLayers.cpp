@@ -1,0 +1,19 @@
+#include "profile/ProfileLayers.h"
+
+#include <memory>
+#include <string>
+
+#include "ui_kit/NxLayerRegistry.h"
+
+namespace vexaquz {
+
+void RegisterProfileLayers(NxSdk::NxLayerRegistry& registry) {
+    [[maybe_unused]] auto add = [&registry](const char* key, NxSdk::NxLayerBuilder build) {
+        const std::string path = std::string("UI/Layers/") + key;
+        if (!registry.Contains(path)) registry.Add(path, std::move(build));
+    };
+    // One line per layer:
+    // add(LUserInfo::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LUserInfo>(ui); });
+}
+
+}  // namespace vexaquz
