@@ -21,7 +21,7 @@ namespace W = AccountWidgets;
 using NxSdk::WebService::NxWebServiceStatus;
 
 namespace {
-constexpr float CARD_H = 860;
+constexpr float CARD_H = 740;
 constexpr float TILE_GAP = 16;
 constexpr float AVATARS_Y = 520;
 }  // namespace

@@ -108,7 +108,7 @@ TabLUserInfoSetting::TabLUserInfoSetting(NxSdk::NxUiContext& ui, vx::Vec2 size)
     const std::array<AccountButton, 3> accountButtons = {{
         {"btEditAccount", "EDIT_ACCOUNT", T::ButtonSecondary(),
          &TabLUserInfoSetting::BtEditAccountClickListener},
-        {"btLinkAccount", "ACCOUNT_LINK", T::ButtonGold(), &TabLUserInfoSetting::BtLinkAccountClickListener},
+        {"btLinkAccount", "LINK", T::ButtonGold(), &TabLUserInfoSetting::BtLinkAccountClickListener},
         {"btSignout", "SIGNOUT", T::ButtonPrimary(), &TabLUserInfoSetting::BtSignoutClickListener},
     }};
     for (size_t i = 0; i < accountButtons.size(); ++i) {

@@ -6,8 +6,9 @@
 #include "runtime/Node.h"
 
 namespace NxSdk {
+class NxText;
 class NxUiContext;
-}
+}  // namespace NxSdk
 
 namespace vexaquz {
 
@@ -31,6 +32,8 @@ public:
     void OnVexaDone(NxSdk::WebService::NxWebServiceStatus status, const std::string& data);
 
     TabPuzzleList* list = nullptr;
+    // Shown when the backend says the player solved nothing yet.
+    NxSdk::NxText* txtEmpty = nullptr;
 
 private:
     int loadedAtSolve_ = -1;  // the game's solve count when the pages were forgotten last
