@@ -5,6 +5,7 @@
 
 #include "profile/LAccountEdit.h"
 #include "profile/LGiftcode.h"
+#include "profile/LInboxInfo.h"
 #include "profile/LUserInfo.h"
 #include "ui_kit/NxLayerRegistry.h"
 
@@ -17,6 +18,7 @@ void RegisterProfileLayers(NxSdk::NxLayerRegistry& registry) {
     };
     // One line per layer:
     add(LUserInfo::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LUserInfo>(ui); });
+    add(LInboxInfo::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LInboxInfo>(ui); });
     add(LAccountEdit::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LAccountEdit>(ui); });
     add(LGiftcode::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LGiftcode>(ui); });
 }
