@@ -11,6 +11,7 @@
 #include "profile/TabLUserInfoInbox.h"
 #include "profile/TabLUserInfoSetting.h"
 #include "profile/TabLUserInfoStatistic.h"
+#include "puzzle/screens/TabPuzzleList.h"
 #include "runtime/ImageNode.h"
 #include "runtime/TextNode.h"
 #include "ui_kit/NxButton.h"
@@ -221,7 +222,8 @@ void LUserInfo::ShowLayer() {
             web_ = web->AddListener([this](const std::string& code, NxWebServiceStatus status,
                                            const std::string& data,
                                            const std::string&) { OnWebServiceResponse(code, status, data); });
-    // A cached screen outlives a change of language.
+    // A cached screen outlives a change of language: the strip and the solved rows redraw.
+    tabStatistic->list->list->Refresh();
     for (size_t i = 0; i < tabSlide->txtButtons.size() && i < TAB_KEYS.size(); ++i)
         if (tabSlide->txtButtons[i])
             tabSlide->txtButtons[i]->SetText(NxSdk::NxLanguage::GetLanguageTranslation(TAB_KEYS[i]));
