@@ -31,7 +31,7 @@ constexpr float STRIP_GAP = 16;
 }  // namespace
 
 size_t TabLUserInfoBag::SlotsShown(size_t slots, size_t items) {
-    return items >= slots ? 0 : std::min(slots, slots - items + 1);
+    return items > slots ? 0 : std::min(slots, slots - items + 1);
 }
 
 int TabLUserInfoBag::TypeOfCategory(int index) {
