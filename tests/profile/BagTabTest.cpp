@@ -63,8 +63,9 @@ TEST_F(BagTabTest, OneTileAnItemThenOneSlotMoreThanTheFreeOnes) {
 }
 
 TEST_F(BagTabTest, TilesShowNameTickAndHowLongTheItemLasts) {
-    SetBag({BagItem(2, "wood", "", "1"), BagItem(2, "jade", "0"), BagItem(2, "lacquer", "2027-01-03 09:00:00"),
-            BagItem(2, "zzz", "2026-12-31 07:00:00"), BagItem(2, "odd", "soon")});
+    SetBag({BagItem(2, "wood", "", "1"), BagItem(2, "jade", "0"),
+            BagItem(2, "lacquer", "2027-01-03 09:00:00"), BagItem(2, "zzz", "2026-12-31 07:00:00"),
+            BagItem(2, "odd", "soon")});
     Open(0);
     const std::string permanent = rig.ui.Translate("PERMANENT");
     const std::string expired = rig.ui.Translate("EXPIRED");
@@ -73,10 +74,10 @@ TEST_F(BagTabTest, TilesShowNameTickAndHowLongTheItemLasts) {
         std::string status;  // empty: a running countdown
         bool expired, ticked;
     };
-    for (const Case& c : {Case{"default1", rig.ui.Translate("DEFAULT"), false, false},
-                          Case{"wood", permanent, false, true}, Case{"jade", permanent, false, false},
-                          Case{"lacquer", "", false, false}, Case{"zzz", expired, true, false},
-                          Case{"odd", "", false, false}}) {
+    for (const Case& c :
+         {Case{"default1", rig.ui.Translate("DEFAULT"), false, false}, Case{"wood", permanent, false, true},
+          Case{"jade", permanent, false, false}, Case{"lacquer", "", false, false},
+          Case{"zzz", expired, true, false}, Case{"odd", "", false, false}}) {
         UITabBagItem* tile = Tile(c.img);
         ASSERT_NE(tile, nullptr) << c.img;
         EXPECT_EQ(tile->isExpire, c.expired) << c.img;
@@ -98,7 +99,8 @@ TEST_F(BagTabTest, TilesShowNameTickAndHowLongTheItemLasts) {
 }
 
 TEST_F(BagTabTest, ATapOffersTheShopForAnExpiredItemAndAsksOnlyForOneNotInUse) {
-    SetBag({BagItem(4, "gold", "2026-12-31 07:00:00"), BagItem(4, "dragon", "0", "1"), BagItem(4, "jade", "0")});
+    SetBag(
+        {BagItem(4, "gold", "2026-12-31 07:00:00"), BagItem(4, "dragon", "0", "1"), BagItem(4, "jade", "0")});
     Open(2);
     // In use already: nothing.
     bag->SelectItem(*Tile("dragon"));

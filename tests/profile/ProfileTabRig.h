@@ -22,6 +22,7 @@
 #include "profile/TabLUserInfoBag.h"
 #include "profile/TabLUserInfoInbox.h"
 #include "runtime/HttpFrameService.h"
+#include "runtime/TextNode.h"
 #include "support/ScreenRig.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxLayerRegistry.h"
@@ -57,6 +58,16 @@ inline DBagItem BagItem(int type, std::string img, std::string expire, std::stri
     return b;
 }
 
+// Every text shown under a node, one a line.
+inline std::string AllText(const vx::Node& node) {
+    std::string text;
+    if (!node.ActiveInHierarchy()) return text;
+    if (auto* t = dynamic_cast<const vx::TextNode*>(&node)) text += t->Text() + "\n";
+    for (const auto& child : node.Children())
+        text += AllText(*child);
+    return text;
+}
+
 class ProfileTabRig : public ::testing::Test {
 protected:
     explicit ProfileTabRig(const std::string& language = "vi") {
@@ -66,17 +77,20 @@ protected:
         client_ = std::make_unique<NxSdk::WebService::NxWebServiceController>(http_, rig.app.Clock());
         web_ = std::make_unique<GameWebService>(
             *client_, host_, nullptr,
-            GameWebService::Settings{GameWebService::ReadDefaultApi(VX_SOURCE_DATA_DIR), "android-store", {}});
+            GameWebService::Settings{
+                GameWebService::ReadDefaultApi(VX_SOURCE_DATA_DIR), "android-store", {}});
         client_->SetDomain(backend_.Url("/api/"));
         client_->SetToken("token");
         EXPECT_TRUE(folder_.Ensure());
         DatabaseManager::Services services{prefs_, folder_};
         services.translator = rig.loc.get();
         services.localClock = [this] {
-            return DBagList::LocalTime(std::chrono::seconds(kStart) +
-                                       std::chrono::milliseconds(static_cast<std::int64_t>(rig.app.Clock().Now() * 1000)));
+            return DBagList::LocalTime(
+                std::chrono::seconds(kStart) +
+                std::chrono::milliseconds(static_cast<std::int64_t>(rig.app.Clock().Now() * 1000)));
         };
-        store_ = std::make_unique<DatabaseManager>(std::move(services), DatabaseManager::LoadResources(VX_SOURCE_DATA_DIR));
+        store_ = std::make_unique<DatabaseManager>(std::move(services),
+                                                   DatabaseManager::LoadResources(VX_SOURCE_DATA_DIR));
         RegisterEconomyLayers(registry_);
         RegisterMenuLayers(registry_);
         RegisterProfileLayers(registry_);
@@ -90,16 +104,17 @@ protected:
         bag = &area.Add<TabLUserInfoBag>(rig.ui);
         inbox = &area.Add<TabLUserInfoInbox>(rig.ui);
         // What the profile screen does with the answers.
-        routes_ = client_->AddListener([this](const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
-                                              const std::string& data, const std::string&) {
-            const bool ok = status == NxSdk::WebService::NxWebServiceStatus::OK;
-            if (code == APICode::BAG_USE_ITEM)
-                bag->RequestSuccess(ok, data);
-            else if (code == APICode::MAIL_LIST)
-                inbox->OnMailList(status, data);
-            else if (code == APICode::MAIL_READ)
-                inbox->OnMailRead(status, data);
-        });
+        routes_ =
+            client_->AddListener([this](const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
+                                        const std::string& data, const std::string&) {
+                const bool ok = status == NxSdk::WebService::NxWebServiceStatus::OK;
+                if (code == APICode::BAG_USE_ITEM)
+                    bag->RequestSuccess(ok, data);
+                else if (code == APICode::MAIL_LIST)
+                    inbox->OnMailList(status, data);
+                else if (code == APICode::MAIL_READ)
+                    inbox->OnMailRead(status, data);
+            });
         SignedIn();
     }
     ~ProfileTabRig() override {
@@ -119,8 +134,9 @@ protected:
         user.gold_money = 12500;
         user.avatar = "avatar1";
         store_->SetUserInfo(user, SigninType::GUEST);
-        store_->SetShopItems({ShopItem("101", 8, "energie"), ShopItem("102", 8, "hint"), ShopItem("201", 2, "wood"),
-                              ShopItem("202", 2, "jade"), ShopItem("301", 3, "general"), ShopItem("302", 3, "horse"),
+        store_->SetShopItems({ShopItem("101", 8, "energie"), ShopItem("102", 8, "hint"),
+                              ShopItem("201", 2, "wood"), ShopItem("202", 2, "jade"),
+                              ShopItem("301", 3, "general"), ShopItem("302", 3, "horse"),
                               ShopItem("401", 4, "gold"), ShopItem("501", 5, "river")});
     }
     // Gives the store a bag (the game-wide listener does it with "userBag").
@@ -154,9 +170,12 @@ protected:
         rig.app.Step();
     }
     void Reply(const std::string& key, const std::string& data) {
-        backend_.Reply("/api/" + key, {200, R"({"error":0,"msg":null,"data":)" + nlohmann::json(data).dump() + "}"});
+        backend_.Reply("/api/" + key,
+                       {200, R"({"error":0,"msg":null,"data":)" + nlohmann::json(data).dump() + "}"});
     }
-    void Fail(const std::string& key) { backend_.Reply("/api/" + key, {200, R"({"error":1,"msg":"No.","data":null})"}); }
+    void Fail(const std::string& key) {
+        backend_.Reply("/api/" + key, {200, R"({"error":1,"msg":"No.","data":null})"});
+    }
 
     NxSdk::LPopup* Popup() const { return rig.layers->GetLayer<NxSdk::LPopup>(); }
 
