@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "profile/LAccountEdit.h"
+#include "profile/LGiftcode.h"
 #include "profile/LInboxInfo.h"
+#include "profile/LUserInfo.h"
 #include "ui_kit/NxLayerRegistry.h"
 
 namespace vexaquz {
@@ -14,8 +17,10 @@ void RegisterProfileLayers(NxSdk::NxLayerRegistry& registry) {
         if (!registry.Contains(path)) registry.Add(path, std::move(build));
     };
     // One line per layer:
-    // add(LUserInfo::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LUserInfo>(ui); });
+    add(LUserInfo::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LUserInfo>(ui); });
     add(LInboxInfo::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LInboxInfo>(ui); });
+    add(LAccountEdit::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LAccountEdit>(ui); });
+    add(LGiftcode::KEY, [](NxSdk::NxUiContext& ui) { return std::make_unique<LGiftcode>(ui); });
 }
 
 }  // namespace vexaquz
