@@ -66,7 +66,7 @@ LInboxInfo::LInboxInfo(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     gContentAll = &content;
     auto& card = DialogParts::AddCard(content, {CARD_W, CARD_H});
     DialogParts::AddTitle(card, "INBOX");
-    auto& back = DialogParts::AddCloseButton(ui, card, "btBack");
+    auto& back = DialogParts::AddCloseButton(ui, card);
     btBack = &back;
     backClick_ = back.AddClickListener([this] { BtBackClickListener(); });
 

@@ -79,6 +79,9 @@ void UITabBagItem::LoadItem(const DBagItem& data, TabLUserInfoBag* tab,
                             const std::vector<vx::Vec2>& iconSizes, DateTime serverNow) {
     dItem = data;
     uiTab = tab;
+    // Named after the item, so a script finds a tile and its tick whatever the order.
+    SetName("UITabBagItem_" + dItem.img_id);
+    goTick->SetName("goTick_" + dItem.img_id);
     ShowIcon(iconSizes);
     txtName->SetText(UITabShopOtherItem::ItemName(dItem.productType, dItem.img_id, dItem.produc_name));
     SetTick(dItem.IsActive());
