@@ -15,6 +15,7 @@
 #include "profile/UITabInboxItem.h"
 #include "puzzle/screens/PuzzleScreenFixture.h"
 #include "ui_kit/NxButton.h"
+#include "ui_kit/NxButtonSlide.h"
 
 namespace vexaquz::screens {
 namespace {
@@ -120,6 +121,18 @@ TEST_F(BagInboxScreen, BoughtItemsArePutInUseFromTheBag) {
     EXPECT_TRUE(ActiveOnServer("horse"));
     EXPECT_EQ(store->_user.avatar, "horse");
     EXPECT_EQ(bar->uiPlayerInfo->idAvatar, "horse");
+}
+
+TEST_F(BagInboxScreen, APageOfTheBagShowsItsCategoryAfterTheStripMovedOn) {
+    LUserInfo& p = Show(MenuPageScreen::PAGE_USER_BAG + 0);
+    p.tabBag->tabItemType->buttons[2]->Click();
+    Settle();
+    EXPECT_EQ(p.tabBag->currentType, 4);
+    // The shop's "inventory" after buying a board.
+    p.OpenMenuPage(MenuPageScreen::PAGE_USER_BAG + 0);
+    Settle();
+    EXPECT_EQ(p.tabBag->currentType, 2);
+    EXPECT_EQ(p.tabBag->tabItemType->currentIndex, 0);
 }
 
 TEST_F(BagInboxScreen, TheWelcomeGiftReachesTheBalanceOnce) {
