@@ -71,15 +71,19 @@ UITabShopOtherItem::UITabShopOtherItem(NxSdk::NxUiContext& ui, std::string name)
     NxText* hotText = nullptr;
     goHot = &Badge(*this, "goHot", T::GOLD_DARK, &hotText);
     hotText->SetText(NxSdk::NxLanguage::GetLanguageTranslation("5_Shops/HOT"));
-    auto& owned = Add<NxPanel>("goBuyed", T::Round(T::JADE, T::GOLD_LIGHT, 24));
-    owned.SetAnchor({1, 0});
-    owned.SetPivot({1, 0});
-    owned.SetSize({48, 48});
-    owned.SetPosition({-8, 8});
-    ShopLook::Text(owned, "mark", 28, T::CREAM).SetText("✓");
-    owned.Find("mark")->SetStretch(true);
-    owned.SetActive(false);
-    goBuyed = &owned;
+    goBuyed = &AddCheckMark(*this, "goBuyed");
+}
+
+vx::Node& UITabShopOtherItem::AddCheckMark(vx::Node& tile, const std::string& name) {
+    auto& mark = tile.Add<NxPanel>(name, T::Round(T::JADE, T::GOLD_LIGHT, 24));
+    mark.SetAnchor({1, 0});
+    mark.SetPivot({1, 0});
+    mark.SetSize({48, 48});
+    mark.SetPosition({-8, 8});
+    ShopLook::Text(mark, "mark", 28, T::CREAM).SetText("✓");
+    mark.Find("mark")->SetStretch(true);
+    mark.SetActive(false);
+    return mark;
 }
 
 std::string UITabShopOtherItem::NameKey(const DShopItem& item) {

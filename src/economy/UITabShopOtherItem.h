@@ -70,6 +70,8 @@ public:
         NxSdk::NxText* name = nullptr;
     };
     static Face BuildFace(NxSdk::NxButton& tile);
+    // The green tick in a tile's top right corner (owned, in use), hidden.
+    static vx::Node& AddCheckMark(vx::Node& tile, const std::string& name);
 
 private:
     NxSdk::NxUiContext& ui_;

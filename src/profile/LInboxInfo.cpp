@@ -20,12 +20,23 @@ using NxSdk::NxText;
 namespace {
 
 constexpr float CARD_W = 680;
-constexpr float CARD_H = 1120;
-constexpr float CONTENT_TOP = 200;
-constexpr float CONTENT_H_WITH_REWARD = 250;
-constexpr float LIST_TOP = CONTENT_TOP + CONTENT_H_WITH_REWARD + 16;
-constexpr float LIST_H = 500;
-constexpr float BOTTOM = 150;  // the button band
+constexpr float TITLE_TOP = 84, TITLE_H = 96, TITLE_SIZE = 34, TITLE_MIN_SIZE = 22;
+constexpr float TIME_TOP = TITLE_TOP + TITLE_H + 4;
+constexpr float CONTENT_TOP = TIME_TOP + 40;
+constexpr float CONTENT_H_WITH_REWARD = 190;
+constexpr float LIST_TOP = CONTENT_TOP + CONTENT_H_WITH_REWARD + 8;
+constexpr float LIST_H = 500;  // two rows of tiles; more scroll
+constexpr float BOTTOM = 140;  // the button band
+constexpr float CARD_H = LIST_TOP + LIST_H + BOTTOM;
+
+// A wrapped text made smaller, down to `minSize`, until it fits its box (measured on a stage).
+void FitWrapped(NxText& text, float size, float minSize) {
+    text.SetFontSize(size);
+    while (size > minSize && text.PreferredSize().y > text.Size().y) {
+        size -= 2;
+        text.SetFontSize(size);
+    }
+}
 
 NxText& CardText(vx::Node& card, const std::string& name, float size, vx::Color color, float y, float h) {
     auto& t = DialogParts::AddText(card, name, "", size, color);
@@ -55,16 +66,15 @@ LInboxInfo::LInboxInfo(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     gContentAll = &content;
     auto& card = DialogParts::AddCard(content, {CARD_W, CARD_H});
     DialogParts::AddTitle(card, "INBOX");
-    auto& back = DialogParts::AddCloseButton(ui, card, "btBack");
+    auto& back = DialogParts::AddCloseButton(ui, card);
     btBack = &back;
     backClick_ = back.AddClickListener([this] { BtBackClickListener(); });
 
-    txtTitle = &CardText(card, "txtTitle", T::TEXT_TITLE - 4, T::RED_DARK, 90, 96);
+    txtTitle = &CardText(card, "txtTitle", TITLE_SIZE, T::RED_DARK, TITLE_TOP, TITLE_H);
     txtTitle->SetWrap(true);
     txtTitle->SetLineSpacing(0.95F);
-    txtTime = &CardText(card, "txtTime", T::TEXT_SMALL - 2, T::INK_SOFT, 188, 32);
-    txtContent =
-        &CardText(card, "txtContent", T::TEXT_SMALL + 2, T::INK, CONTENT_TOP + 32, CONTENT_H_WITH_REWARD);
+    txtTime = &CardText(card, "txtTime", T::TEXT_SMALL - 2, T::INK_SOFT, TIME_TOP, 32);
+    txtContent = &CardText(card, "txtContent", T::TEXT_SMALL + 2, T::INK, CONTENT_TOP, CONTENT_H_WITH_REWARD);
     txtContent->SetWrap(true);
     txtContent->SetAlign(vx::TextAlign::Left);
     txtContent->SetVAlign(vx::TextVAlign::Top);
@@ -72,8 +82,8 @@ LInboxInfo::LInboxInfo(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& list = card.Add<NxSdk::NxScrollView>(ui, "goRewards");
     list.SetAnchor({0.5F, 0});
     list.SetPivot({0.5F, 0});
-    list.SetPosition({0, LIST_TOP + 32});
-    list.SetSize({CARD_W - 40, LIST_H - 64});
+    list.SetPosition({0, LIST_TOP});
+    list.SetSize({CARD_W - 40, LIST_H});
     list.horizontal = false;
     list.SetActive(false);
     goRewards = &list;
@@ -115,6 +125,7 @@ void LInboxInfo::Init(const DMailItem& mail, ReadRequest read) {
     shown_ = 0;
 
     txtTitle->SetText(dMail.name);
+    FitWrapped(*txtTitle, TITLE_SIZE, TITLE_MIN_SIZE);
     txtTime->SetText(dMail.time);
     DMailItem forText = dMail;
     forText.GetSortContent();  // turns the "\n" pairs into line breaks
@@ -140,7 +151,7 @@ void LInboxInfo::Init(const DMailItem& mail, ReadRequest read) {
         }
         return;
     }
-    txtContent->SetSize({CARD_W - 80, CARD_H - CONTENT_TOP - 32 - BOTTOM});
+    txtContent->SetSize({CARD_W - 80, CARD_H - CONTENT_TOP - BOTTOM});
     // Nothing to claim: opening it is reading it.
     if (!dMail.IsRead() && read_) read_(dMail.id);
     if (inboxType == static_cast<int>(InboxType::ADDFRIEND)) {

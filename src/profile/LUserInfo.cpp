@@ -174,7 +174,7 @@ void LUserInfo::OpenTabStatistic() {
 void LUserInfo::OpenTabBag(int index) {
     if (index < 0 || index >= BAG_CATEGORIES) index = 0;
     // Already open on that category: nothing; on another one it switches.
-    if (openTab_ == TAB_BAG && bagCategory_ == index) return;
+    if (openTab_ == TAB_BAG && tabBag->CurrentCategory() == index) return;
     CloseOpenTab();
     openTab_ = lastTab_ = TAB_BAG;
     bagCategory_ = index;

@@ -31,7 +31,7 @@ constexpr float STRIP_GAP = 16;
 }  // namespace
 
 size_t TabLUserInfoBag::SlotsShown(size_t slots, size_t items) {
-    return items >= slots ? 0 : std::min(slots, slots - items + 1);
+    return items > slots ? 0 : std::min(slots, slots - items + 1);
 }
 
 int TabLUserInfoBag::TypeOfCategory(int index) {
@@ -97,6 +97,10 @@ void TabLUserInfoBag::Init(int indexTab) {
     SetActive(true);
     lastIndex = indexTab >= 0 && indexTab < CATEGORY_COUNT ? indexTab : 0;
     currentType = TypeOfCategory(lastIndex);
+    // Labels in the language of the moment (the tab outlives a language change).
+    for (size_t i = 0; i < tabItemType->txtButtons.size() && i < CATEGORY_KEYS.size(); ++i)
+        if (tabItemType->txtButtons[i])
+            tabItemType->txtButtons[i]->SetText("<b>" + ui_.Translate(CATEGORY_KEYS[i]) + "</b>");
     tabItemType->Init(lastIndex);
     if (auto* layers = NxSdk::NxLayerController::Instance()) layers->ShowLoading();
     GameWebService::SendUserBagGetRequest();

@@ -38,15 +38,7 @@ UITabBagItem::UITabBagItem(NxSdk::NxUiContext& ui, std::string name)
     imgIcon = face.icon;
     txtName = face.name;
 
-    auto& tick = Add<NxPanel>("goTick", T::Round(T::JADE, T::GOLD_LIGHT, 24));
-    tick.SetAnchor({1, 0});
-    tick.SetPivot({1, 0});
-    tick.SetSize({48, 48});
-    tick.SetPosition({-8, 8});
-    ShopLook::Text(tick, "mark", 28, T::CREAM).SetText("✓");
-    tick.Find("mark")->SetStretch(true);
-    tick.SetActive(false);
-    goTick = &tick;
+    goTick = &UITabShopOtherItem::AddCheckMark(*this, "goTick");
 
     auto& status = ShopLook::Text(*this, "txtStatus", 24, T::INK_SOFT);
     status.SetAnchor({0.5F, 1});
@@ -79,6 +71,9 @@ void UITabBagItem::LoadItem(const DBagItem& data, TabLUserInfoBag* tab,
                             const std::vector<vx::Vec2>& iconSizes, DateTime serverNow) {
     dItem = data;
     uiTab = tab;
+    // Named after the item, so a script finds a tile and its tick whatever the order.
+    SetName("UITabBagItem_" + dItem.img_id);
+    goTick->SetName("goTick_" + dItem.img_id);
     ShowIcon(iconSizes);
     txtName->SetText(UITabShopOtherItem::ItemName(dItem.productType, dItem.img_id, dItem.produc_name));
     SetTick(dItem.IsActive());

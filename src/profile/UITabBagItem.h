@@ -23,7 +23,8 @@ class TabLUserInfoBag;
 // One tile of the bag: the item's picture and name as the shop shows them, the tick of the item
 // in use and how long it lasts (default, permanent, a countdown, or expired in red). The tile
 // holds a copy of its bag item, never a pointer into the store, so a bag reloaded under it leaves
-// nothing dangling. A countdown that runs out while shown turns the tile expired.
+// nothing dangling. A countdown that runs out while shown turns the tile expired. A filled tile
+// is named "UITabBagItem_<img id>" and its tick "goTick_<img id>".
 class UITabBagItem : public NxSdk::NxButton {
 public:
     enum class Status { DEFAULT, PERMANENT, COUNTDOWN, EXPIRED, UNKNOWN };

@@ -80,11 +80,14 @@ UITabInboxItem::UITabInboxItem(NxSdk::NxUiContext& ui) : vx::Node("UITabInboxIte
     txtTitle = &RowText(bg, "txtTitle", T::TEXT_BODY, 12, 44);
     txtContent = &RowText(bg, "txtContent", T::TEXT_SMALL, 56, 36);
     txtTime = &RowText(bg, "txtTime", 20, 94, 30);
-    auto& icon = bg.Add<vx::ImageNode>("imgReward");
-    icon.SetAnchor({1, 0.5F});
-    icon.SetPivot({1, 0.5F});
+    // The picture takes its sprite's pivot: a box at the right edge keeps it in place.
+    auto& box = bg.Add<vx::Node>("goReward");
+    box.SetAnchor({1, 0.5F});
+    box.SetPivot({1, 0.5F});
+    box.SetSize({ICON, ICON});
+    box.SetPosition({-PAD, 0});
+    auto& icon = box.Add<vx::ImageNode>("imgReward");
     icon.SetSize({ICON, ICON});
-    icon.SetPosition({-PAD, 0});
     icon.SetActive(false);
     imgReward = &icon;
 }
