@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assets/NxLanguage.h"
+#include "assets/NxLocalization.h"
 #include "backend/APICode.h"
 #include "menu/MenuBarController.h"
 #include "menu/MenuLook.h"
@@ -11,6 +12,7 @@
 #include "profile/TabLUserInfoInbox.h"
 #include "profile/TabLUserInfoSetting.h"
 #include "profile/TabLUserInfoStatistic.h"
+#include "puzzle/screens/TabPuzzleList.h"
 #include "runtime/ImageNode.h"
 #include "runtime/TextNode.h"
 #include "ui_kit/NxButton.h"
@@ -61,15 +63,15 @@ LUserInfo::LUserInfo(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     slide.SetAnchor({0, 0});
     slide.SetPivot({0, 0});
     slide.SetPosition({94, TOP});
-    std::vector<std::string> labels;
-    for (const char* key : TAB_KEYS)
-        labels.push_back(NxSdk::NxLanguage::GetLanguageTranslation(key));
-    slide.BuildTabs(labels, {622, 80});
+    slide.BuildTabs({TAB_KEYS.begin(), TAB_KEYS.end()}, {622, 80});
     for (vx::TextNode* label : slide.txtButtons)
         if (label) label->SetFontSize(T::TEXT_SMALL);
     for (size_t i = 0; i < slide.buttons.size(); ++i)
         slide.buttons[i]->SetName("btTab" + std::to_string(i));
     tabSlide = &slide;
+    // The strip follows a change of language made while the screen shows (from its settings).
+    if (NxSdk::NxLocalization* loc = NxSdk::NxLanguage::GetLocalization())
+        language_ = loc->onLocalize.Connect([this] { LoadTabLabels(); });
     tabs_ = slide.OnTabChange.Connect([this](int index) { OnTabChange(index); });
 
     auto& area = content.Add<vx::Node>("goTabs");
@@ -221,16 +223,20 @@ void LUserInfo::ShowLayer() {
             web_ = web->AddListener([this](const std::string& code, NxWebServiceStatus status,
                                            const std::string& data,
                                            const std::string&) { OnWebServiceResponse(code, status, data); });
-    // A cached screen outlives a change of language.
-    for (size_t i = 0; i < tabSlide->txtButtons.size() && i < TAB_KEYS.size(); ++i)
-        if (tabSlide->txtButtons[i])
-            tabSlide->txtButtons[i]->SetText(NxSdk::NxLanguage::GetLanguageTranslation(TAB_KEYS[i]));
+    // A cached screen outlives a change of language: the solved rows redraw.
+    tabStatistic->list->list->Refresh();
     // Whoever opened the screen names its page in the same frame (the bar, the shop); opened
     // by key alone it shows the page it was last on.
     pageAsked_ = false;
     Ui().GetScheduler().After(*life_, 0, [this] {
         if (!pageAsked_ && openTab_ < 0) OpenMenuPage(PAGE_LAST);
     });
+}
+
+void LUserInfo::LoadTabLabels() {
+    for (size_t i = 0; i < tabSlide->txtButtons.size() && i < TAB_KEYS.size(); ++i)
+        if (vx::TextNode* label = tabSlide->txtButtons[i])
+            label->SetText("<b>" + NxSdk::NxLanguage::GetLanguageTranslation(TAB_KEYS[i]) + "</b>");
 }
 
 void LUserInfo::ReloadLayer() {

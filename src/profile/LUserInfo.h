@@ -72,6 +72,7 @@ public:
 
 private:
     void CloseOpenTab();
+    void LoadTabLabels();
     void SelectTab(int index);
     void OnWebServiceResponse(const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
                               const std::string& data);
@@ -80,7 +81,7 @@ private:
     int lastTab_ = TAB_STATISTIC;
     int bagCategory_ = 0;
     bool pageAsked_ = false;  // a page was asked for since the screen was shown
-    vx::Connection web_, back_, tabs_;
+    vx::Connection web_, back_, tabs_, language_;
     std::unique_ptr<vx::Lifetime> life_ = std::make_unique<vx::Lifetime>();
 };
 

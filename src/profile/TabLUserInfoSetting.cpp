@@ -230,8 +230,7 @@ void TabLUserInfoSetting::Init() {
     LoadTicks();
     LoadAccount();
     LoadNotation();
-    const NxSdk::NxGameConfig* config = NxSdk::NxGameConfig::Instance();
-    txtVersion->SetText(config ? config->GetVersionGame() : std::string());
+    LoadVersion();
     DatabaseManager* store = DatabaseManager::Instance();
     btGiftcode->SetActive(store && GiftcodeAllowed(store->_userCache, store->UpdateServerTime()));
     btNews->SetActive(true);
@@ -258,6 +257,11 @@ void TabLUserInfoSetting::LoadAccount() {
     txtAccount->SetText(AccountText(store->_signinType, store->_user.userid, [](std::string_view key) {
         return NxSdk::NxLanguage::GetLanguageTranslation(key);
     }));
+}
+
+void TabLUserInfoSetting::LoadVersion() {
+    const NxSdk::NxGameConfig* config = NxSdk::NxGameConfig::Instance();
+    txtVersion->SetText(config ? config->GetVersionGame() : std::string());
 }
 
 void TabLUserInfoSetting::LoadNotation() {
@@ -350,6 +354,7 @@ void TabLUserInfoSetting::BtLanguageClickListener() {
     language->Init([this, alive = Life().Watch()] {
         if (!alive.Alive()) return;
         LoadAccount();
+        LoadVersion();
         LoadNotation();
     });
 }

@@ -68,6 +68,7 @@ public:
 
 private:
     void LoadTicks();
+    void LoadVersion();
     void LoadNotation();
     // The link buttons fill their grid in order, whichever of them shows.
     void LayoutLinks();

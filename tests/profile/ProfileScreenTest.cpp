@@ -174,16 +174,25 @@ TEST_F(ProfileScreen, StatisticsAreKeptUntilAPuzzleIsSolved) {
     EXPECT_EQ(Heard(APICode::VEXA_DONE, from), 0);
     EXPECT_EQ(SolvedIds(), std::vector<std::string>{first});
 
+    // A solve while the profile is hidden with its pages kept (it hears nothing): asked again.
+    Hide();
+    SolveOnThePuzzleScreen(MateId(2));
+    if (HasFatalFailure()) return;
+    from = heard.size();
+    Show(MenuPageScreen::PAGE_USER_STATISTIC);
+    EXPECT_EQ(Heard(APICode::VEXA_DONE, from), 1);
+    EXPECT_EQ(SolvedIds().size(), 2U);
+
     // A solve while the profile shows another tab: back on the statistics it asks again.
     p.OpenMenuPage(MenuPageScreen::PAGE_USER_INBOX);
     Settle();
-    SolveOnThePuzzleScreen(MateId(2));
+    SolveOnThePuzzleScreen(MateId(3));
     if (HasFatalFailure()) return;
     from = heard.size();
     p.OpenMenuPage(MenuPageScreen::PAGE_USER_STATISTIC);
     Settle();
     EXPECT_EQ(Heard(APICode::VEXA_DONE, from), 1);
-    EXPECT_EQ(SolvedIds().size(), 2U);
+    EXPECT_EQ(SolvedIds().size(), 3U);
 
     // Switching tabs without a solve keeps the pages.
     p.OpenMenuPage(MenuPageScreen::PAGE_USER_INBOX);
@@ -192,7 +201,7 @@ TEST_F(ProfileScreen, StatisticsAreKeptUntilAPuzzleIsSolved) {
     p.OpenMenuPage(MenuPageScreen::PAGE_USER_STATISTIC);
     Settle();
     EXPECT_EQ(Heard(APICode::VEXA_DONE, from), 0);
-    EXPECT_EQ(SolvedIds().size(), 2U);
+    EXPECT_EQ(SolvedIds().size(), 3U);
 }
 
 TEST_F(ProfileScreen, SettingsSwitchSoundMusicAndNotationAndOpenTheLinks) {
@@ -312,7 +321,8 @@ TEST_F(ProfileScreen, AccountEditorRenamesAndPutsAnOwnedAvatarInUse) {
     EXPECT_EQ(store->GetBagItemUsedByType(ProductType::AVATAR).size(), 1U);
     {
         auto c = app_->Db().Acquire();
-        auto& q = c->Query("SELECT avatar FROM users WHERE id=?", static_cast<std::int64_t>(std::stoll(user.userid)));
+        auto& q = c->Query("SELECT avatar FROM users WHERE id=?",
+                           static_cast<std::int64_t>(std::stoll(user.userid)));
         ASSERT_TRUE(q.Next());
         EXPECT_EQ(q.Text(0), other);
     }
