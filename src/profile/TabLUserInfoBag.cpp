@@ -91,8 +91,6 @@ size_t TabLUserInfoBag::ShownSlots() const {
 void TabLUserInfoBag::Init(int indexTab) {
     ClearTiles();
     dItems.clear();
-    selectedImgId.clear();
-    usePending_ = false;
     open_ = true;
     SetActive(true);
     lastIndex = indexTab >= 0 && indexTab < CATEGORY_COUNT ? indexTab : 0;
@@ -107,8 +105,8 @@ void TabLUserInfoBag::Init(int indexTab) {
 }
 
 void TabLUserInfoBag::Close() {
+    // A "bagUseItem" in flight keeps its place: its answer is still applied.
     open_ = false;
-    usePending_ = false;
     ClearTiles();
     SetActive(false);
 }
@@ -168,26 +166,30 @@ void TabLUserInfoBag::SelectItem(UITabBagItem& uiItem) {
         uiItems[i]->SetTick(false);
     uiItem.SetTick(true);
     usePending_ = true;
+    pendingType_ = currentType;
+    pendingImg_ = uiItem.dItem.img_id;
     if (auto* layers = NxSdk::NxLayerController::Instance()) layers->ShowLoading();
     GameWebService::SendBagUseItemRequest(uiItem.dItem.img_id, currentType);
 }
 
 void TabLUserInfoBag::RequestSuccess(bool isSuccess, const std::string& /*data*/) {
-    if (!usePending_) return;  // not asked by this tab, or the tab closed since
+    if (!usePending_) return;  // not asked by this tab
     usePending_ = false;
-    if (isSuccess) ApplyInUse(selectedImgId);
+    // Applied to the category it was asked for, whichever one shows now.
+    if (isSuccess) ApplyInUse(pendingImg_, pendingType_);
     RedrawTicks();
 }
 
-void TabLUserInfoBag::ApplyInUse(const std::string& imgId) {
+void TabLUserInfoBag::ApplyInUse(const std::string& imgId, int productType) {
     DatabaseManager* store = DatabaseManager::Instance();
-    const auto type = ProductTypeFromInt(currentType);
+    const auto type = ProductTypeFromInt(productType);
     if (!store || !type) return;
     // Looked up afresh: the bag may have been reloaded since the tap.
     for (DBagItem* item : store->GetBagItemByType(*type))
         item->active = item->img_id == imgId ? "1" : "0";
-    for (DBagItem& item : dItems)
-        item.active = item.img_id == imgId ? "1" : "0";
+    if (productType == currentType)
+        for (DBagItem& item : dItems)
+            item.active = item.img_id == imgId ? "1" : "0";
     NxSdk::AssetManager* assets = NxSdk::AssetManager::Instance();
     switch (*type) {
         case ProductType::BOARD:

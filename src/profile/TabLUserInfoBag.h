@@ -63,7 +63,7 @@ public:
     std::vector<vx::Vec2> iconSizes{{130, 130}, {112, 112}};
     std::vector<DBagItem> dItems;
     int lastIndex = 0;
-    // The image id of the tile last asked for; empty when none.
+    // The image id of the tile last tapped; empty when none.
     std::string selectedImgId;
     int currentType = 2;
     vx::Node* goContent = nullptr;
@@ -72,12 +72,15 @@ private:
     UITabBagItem& TileAt(size_t index);
     void ClearTiles();
     void RedrawTicks();
-    void ApplyInUse(const std::string& imgId);
+    void ApplyInUse(const std::string& imgId, int productType);
 
     NxSdk::NxUiContext& ui_;
     NxSdk::NxScrollView* scroll_ = nullptr;
     bool open_ = false;
     bool usePending_ = false;
+    // What "bagUseItem" was sent for.
+    int pendingType_ = 0;
+    std::string pendingImg_;
     size_t shown_ = 0;
     std::vector<vx::Connection> clicks_;
     vx::Connection tabs_;

@@ -5,6 +5,7 @@
 #include "economy/LShop.h"
 #include "profile/ProfileTabRig.h"
 #include "profile/UITabBagItem.h"
+#include "ui_kit/NxButton.h"
 #include "ui_kit/NxButtonSlide.h"
 #include "ui_kit/NxCountDownLite.h"
 #include "ui_kit/NxText.h"
@@ -165,6 +166,19 @@ TEST_F(BagTabTest, TheAnswerAppliesTheItemAtOnceOrPutsTheTickBack) {
     // A late answer nobody asked for changes nothing.
     bag->RequestSuccess(true, "");
     EXPECT_EQ(rig.sounds.Count("done"), 1);
+
+    // Asked, then the strip moves to frames and the tab closes before the answer: the avatar
+    // asked for is still put in use.
+    bag->LoadData();  // the bag that came in between
+    ASSERT_NE(Tile("monk"), nullptr);
+    Reply("bagUseItem", R"({"img_id":"monk","product_type":"3"})");
+    bag->SelectItem(*Tile("monk"));
+    bag->tabItemType->buttons[2]->Click();
+    bag->Close();
+    Settle();
+    EXPECT_EQ(store_->_user.avatar, "monk");
+    EXPECT_TRUE(store_->GetBagItem(ProductType::AVATAR, "monk")->IsActive());
+    EXPECT_EQ(store_->_user.border, "");
 }
 
 TEST_F(BagTabTest, ACountdownThatEndsWhileShownMakesTheItemExpired) {
