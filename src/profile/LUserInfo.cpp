@@ -103,7 +103,7 @@ void LUserInfo::OpenMenuPage(int page) {
     if (page == PAGE_LAST) {
         switch (lastTab_) {
             case TAB_BAG:
-                FirstOpenTabBag(bagCategory_);
+                FirstOpenTabBag(tabBag->CurrentCategory());
                 return;
             case TAB_INBOX:
                 FirstOpenTabInbox();
@@ -130,7 +130,7 @@ void LUserInfo::OnTabChange(int index) {
     Ui().PlaySound("tabclick_1");
     switch (index) {
         case TAB_BAG:
-            OpenTabBag(bagCategory_);
+            OpenTabBag(tabBag->CurrentCategory());
             break;
         case TAB_INBOX:
             OpenTabInbox();
@@ -181,7 +181,6 @@ void LUserInfo::OpenTabBag(int index) {
     if (openTab_ == TAB_BAG && tabBag->CurrentCategory() == index) return;
     CloseOpenTab();
     openTab_ = lastTab_ = TAB_BAG;
-    bagCategory_ = index;
     tabBag->Init(index);
 }
 

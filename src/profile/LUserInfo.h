@@ -79,7 +79,6 @@ private:
 
     int openTab_ = -1;
     int lastTab_ = TAB_STATISTIC;
-    int bagCategory_ = 0;
     bool pageAsked_ = false;  // a page was asked for since the screen was shown
     vx::Connection web_, back_, tabs_, language_;
     std::unique_ptr<vx::Lifetime> life_ = std::make_unique<vx::Lifetime>();
