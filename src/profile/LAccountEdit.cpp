@@ -180,7 +180,7 @@ void LAccountEdit::OnAvatarUsed(bool ok) {
     DatabaseManager* store = DatabaseManager::Instance();
     if (ok && store) {
         for (DBagItem* item : store->GetBagItemByType(ProductType::AVATAR))
-            item->active = item->img_id == id ? "1" : "0";
+            item->active.assign(1, item->img_id == id ? '1' : '0');
         store->UpdateUserAvatar(id);
         Ui().PlaySound("done");
     }

@@ -65,13 +65,17 @@ LUserInfo::LUserInfo(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     slide.SetPosition({94, TOP});
     slide.BuildTabs({TAB_KEYS.begin(), TAB_KEYS.end()}, {622, 80});
     for (vx::TextNode* label : slide.txtButtons)
-        if (label) label->SetFontSize(T::TEXT_SMALL);
+        if (label) label->SetFontSize(T::TEXT_SMALL - 2);
     for (size_t i = 0; i < slide.buttons.size(); ++i)
         slide.buttons[i]->SetName("btTab" + std::to_string(i));
     tabSlide = &slide;
-    // The strip follows a change of language made while the screen shows (from its settings).
+    // The strip and the solved rows follow a change of language (made from the settings, or
+    // while the screen was cached).
     if (NxSdk::NxLocalization* loc = NxSdk::NxLanguage::GetLocalization())
-        language_ = loc->onLocalize.Connect([this] { LoadTabLabels(); });
+        language_ = loc->onLocalize.Connect([this] {
+            LoadTabLabels();
+            if (tabStatistic) tabStatistic->list->list->Refresh();
+        });
     tabs_ = slide.OnTabChange.Connect([this](int index) { OnTabChange(index); });
 
     auto& area = content.Add<vx::Node>("goTabs");
@@ -223,8 +227,6 @@ void LUserInfo::ShowLayer() {
             web_ = web->AddListener([this](const std::string& code, NxWebServiceStatus status,
                                            const std::string& data,
                                            const std::string&) { OnWebServiceResponse(code, status, data); });
-    // A cached screen outlives a change of language: the solved rows redraw.
-    tabStatistic->list->list->Refresh();
     // Whoever opened the screen names its page in the same frame (the bar, the shop); opened
     // by key alone it shows the page it was last on.
     pageAsked_ = false;
