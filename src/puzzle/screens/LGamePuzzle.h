@@ -111,7 +111,8 @@ public:
     void BtReviewCloseClickListener();
 
     // Desktop shortcuts: "h" hint, "u" (or "z" with ctrl) undo, "r" replay, "n" next, "escape"
-    // back (the top popup first). False when the key means nothing here.
+    // back (the top popup first); in the review "left" and "right" step and "escape" returns to
+    // the result. False when the key means nothing here.
     bool HandleKey(std::string_view key, bool ctrl);
     bool OnBackKey() override;
     bool OnShortcutKey(const vx::KeyEvent& e) override;

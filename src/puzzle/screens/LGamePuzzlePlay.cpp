@@ -305,6 +305,12 @@ bool LGamePuzzle::HandleKey(std::string_view key, bool ctrl) {
         BtExitClickListener();
         return true;
     }
+    if (reviewing_) {
+        // The review steps with the arrow keys; nothing else acts on a finished game.
+        if (key == "left") BtReviewBackClickListener();
+        if (key == "right") BtReviewForwardClickListener();
+        return key == "left" || key == "right";
+    }
     if (key == "h") {
         BtHintClickListener();
     } else if (key == "u" || (ctrl && key == "z")) {

@@ -1,6 +1,7 @@
 #include "puzzle/screens/UIMoveList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/SfsBoardFEN.h"
 #include "puzzle/NotationPreference.h"
@@ -222,9 +223,10 @@ void UIMoveList::Layout() {
     // The focused pair at the far end of the view (the newest with nothing before it hidden).
     if (oneRow_) {
         const float hidden = content.x - view.x;
+        // Scrolled by whole pairs, so that the first pair seen is not cut at the left edge.
         const float end = origin(focus).x + pairW;
-        scroll_->SetHorizontalNormalizedPosition(hidden > 0 ? std::clamp((end - view.x) / hidden, 0.0F, 1.0F)
-                                                            : 0);
+        const float scroll = std::ceil(std::max(0.0F, end - view.x) / pairW) * pairW;
+        scroll_->SetHorizontalNormalizedPosition(hidden > 0 ? std::clamp(scroll / hidden, 0.0F, 1.0F) : 0);
     } else {
         const float hidden = content.y - view.y;
         const float end = origin(focus).y + ROW_H / 2 + PAD / 2;
