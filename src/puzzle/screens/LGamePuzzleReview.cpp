@@ -171,7 +171,11 @@ void LGamePuzzle::BtSolutionClickListener() {
 
     PuzzleGameState* state = PuzzleGameState::Instance();
     const std::string key = PuzzleGameState::SolutionKey(PuzzleSelection::_puzzleId, session_->realFen);
-    if (key != reviewKey_) review_.reset();
+    if (key != reviewKey_) {
+        // Another puzzle (or start): neither the line shown nor one still coming is of it.
+        review_.reset();
+        solutionLine_.reset();
+    }
     reviewKey_ = key;
     if (state) {
         auto cached = state->solutions.find(key);

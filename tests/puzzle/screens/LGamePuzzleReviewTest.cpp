@@ -233,5 +233,26 @@ TEST_F(PuzzleReview, FailingServiceShowsItsNoticeAndIsAskedAgainNextTime) {
     EXPECT_EQ(s.ReviewLine()->moves.size() % 2, 0u);  // Black mates
 }
 
+TEST_F(PuzzleReview, ALineStillComingForThePuzzleBeforeIsNotShownForTheNext) {
+    LGamePuzzle& s = Open(LOST_ID, false);
+    Start();
+    TapMove(SfsMove("i6i7"));
+    ASSERT_TRUE(Pump([&] { return s.goGameOver->ActiveSelf(); }, std::chrono::seconds(20)));
+    Tap(s.btSolution);
+    ASSERT_TRUE(s.ReviewLoading());
+    Tap(s.btReviewClose);
+    Tap(s.goGameOverNext);
+    ASSERT_TRUE(Pump([&] { return s.Pending(APICode::VEXA_DETAIL) == 0; }));
+    const std::string next = s.Session().realFen;
+    ASSERT_NE(Placement(next), Placement(LOST_FEN));
+    // The next puzzle's review (asked for at once here) is of the next puzzle.
+    s.BtSolutionClickListener();
+    ASSERT_NE(s.ReviewLine(), nullptr);
+    EXPECT_EQ(s.ReviewLine()->fen, next);
+    ASSERT_TRUE(AwaitLine());
+    EXPECT_EQ(s.ReviewLine()->fen, next);
+    EXPECT_TRUE(s.ReviewLine()->Whole());
+}
+
 }  // namespace
 }  // namespace vexaquz::screens
