@@ -1,10 +1,13 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 
 #include "backend/NxWebServiceController.h"
 #include "puzzle/DPuzzleEnergie.h"
 #include "puzzle/PuzzleDailyState.h"
+#include "puzzle/PuzzleSolution.h"
 #include "runtime/Signal.h"
 
 namespace vexaquz {
@@ -30,6 +33,11 @@ public:
     PuzzleDailyState daily;
     // The last energy record; absent until the first answer.
     std::optional<DPuzzleEnergie> energy;
+    // Solution lines built this run, by SolutionKey: a review opened again asks nothing.
+    std::map<std::string, PuzzleSolution> solutions;
+    static std::string SolutionKey(const std::string& puzzleId, const std::string& fen) {
+        return puzzleId + "\n" + fen;
+    }
 
     // After a new daily record was stored.
     vx::Signal<> OnDailyChanged;
