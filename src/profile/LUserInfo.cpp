@@ -8,6 +8,7 @@
 #include "backend/APICode.h"
 #include "menu/MenuBarController.h"
 #include "menu/MenuLook.h"
+#include "menu/MenuScreenFrame.h"
 #include "profile/TabLUserInfoBag.h"
 #include "profile/TabLUserInfoInbox.h"
 #include "profile/TabLUserInfoSetting.h"
@@ -38,36 +39,15 @@ constexpr float SCREEN_H = 1334;
 LUserInfo::LUserInfo(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     position = Position::Bootom;
     layerAnimType = AnimType::None;
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    auto& bg = content.Add<vx::ImageNode>("imgBackground");
-    bg.SetStretch(true);
-    bg.SetTint(vx::Color::Hex(0x3A2214));
-    bg.SetInputEnabled(true);
+    auto& content = MenuScreenFrame::AddContent(*this);
 
     // Under the menu bar's top panel: the back button and the tab strip, then the tab's content.
-    auto& back = content.Add<NxSdk::NxButton>(ui, "btBack");
-    back.SetPanelStyle(MenuLook::Inlay(T::RED, T::GOLD, 34));
-    back.SetAnchor({0, 0});
-    back.SetPivot({0, 0});
-    back.SetSize({68, 68});
-    back.SetPosition({16, TOP + 6});
-    back.SetLabel("<b>‹</b>");
-    back.Label().SetFontSize(44);
-    back.Label().SetColor(T::GOLD_LIGHT);
+    auto& back = MenuScreenFrame::AddBackButton(ui, content, TOP);
     btBack = &back;
     back_ = back.AddClickListener([this] { BtBackClickListener(); });
 
-    auto& slide = content.Add<NxSdk::NxButtonSlide>(ui, "tabSlide");
-    slide.SetAnchor({0, 0});
-    slide.SetPivot({0, 0});
-    slide.SetPosition({94, TOP});
-    slide.BuildTabs({TAB_KEYS.begin(), TAB_KEYS.end()}, {622, 80});
-    for (vx::TextNode* label : slide.txtButtons)
-        if (label) label->SetFontSize(T::TEXT_SMALL - 2);
-    for (size_t i = 0; i < slide.buttons.size(); ++i)
-        slide.buttons[i]->SetName("btTab" + std::to_string(i));
+    auto& slide =
+        MenuScreenFrame::AddTabStrip(ui, content, TOP, {TAB_KEYS.begin(), TAB_KEYS.end()}, T::TEXT_SMALL - 2);
     tabSlide = &slide;
     // The strip and the solved rows follow a change of language (made from the settings, or
     // while the screen was cached).
