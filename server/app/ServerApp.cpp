@@ -161,6 +161,7 @@ void ServerApp::RegisterRouteGroups() {
     AnalysisSettings analysis;
     analysis.secret = analysisSecret_;
     analysis.timeCapSeconds = config_.analysisTimeCapMs / 1000.0;
+    analysis.workers = config_.workers;  // engines are made on demand, at most one per worker
     analysis.nowUnix = [this] { return clock_.Now(); };
     RegisterAnalysisRoutes(http_, "", analysis);
 #endif
