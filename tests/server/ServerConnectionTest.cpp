@@ -1,6 +1,8 @@
 // Connections and request heads under abuse: slow, idle and oversized clients are cut off by the
 // limits and never keep a normal client waiting; refusals come before the body is read.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -81,6 +83,36 @@ TEST_F(ServerConnectionTest, ChunkedBodyIsCutOffAtTheLimitAsItStreams) {
                 std::string(size) + "\r\n" + form + "\r\n0\r\n\r\n"));
     const std::string body = ok.ReadAll(1);
     EXPECT_NE(body.find("access_token"), std::string::npos) << body;
+}
+
+TEST_F(ServerConnectionTest, ContinueComesOnceAndALargeAnswerReachesASlowReader) {
+    // A body within the limit announced with Expect gets one 100 before it is sent, then the answer.
+    RawSocket s(app_->Port());
+    const std::string form = "deviceid=expecting&firebase_token=&platform=android-store";
+    ASSERT_TRUE(
+        s.Send("POST /api/playNow HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+               "Content-Length: " +
+               std::to_string(form.size()) + "\r\n\r\n"));
+    EXPECT_EQ(s.Status(5), 100);
+    ASSERT_TRUE(s.Send(form));
+    const std::string rest = s.ReadAll(5);
+    EXPECT_EQ(rest.find("HTTP/1.1 100"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("HTTP/1.1 200"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("access_token"), std::string::npos) << rest;
+
+    // An answer far larger than the socket's buffers goes out whole to a client that reads late.
+    std::filesystem::create_directories(dir_ / "storage");
+    const std::string big(8 << 20, 'z');
+    std::ofstream(dir_ / "storage" / "big.bin", std::ios::binary) << big;
+    RawSocket r(app_->Port());
+    ASSERT_TRUE(r.Send("GET /storage/big.bin HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string all = r.ReadAll(10);
+    const size_t head = all.find("\r\n\r\n");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(all.rfind("HTTP/1.1 200", 0), 0u) << all.substr(0, 80);
+    EXPECT_EQ(all.size() - head - 4, big.size());
 }
 
 TEST_F(ServerConnectionTest, TricklingAndIdleClientsAreDroppedAfterTheHeadTimeOut) {
