@@ -26,11 +26,11 @@ std::string Render(const std::string& code) {
         art.Rect(static_cast<int>(crypto::RandomBelow(W)), static_cast<int>(crypto::RandomBelow(H)), 2, 2,
                  0x9C8F7A + static_cast<uint32_t>(crypto::RandomBelow(0x30)));
     const uint32_t ink = 0x7A1E1E - static_cast<uint32_t>(crypto::RandomBelow(0x1C)) * 0x010101u;
-    double x = Uniform(10, 16);
+    double x = Uniform(8, 13);
     for (char ch : code) {
         const double scaleX = Uniform(4.2, 5.4), scaleY = Uniform(4.6, 5.8);
-        const double turn = Uniform(-0.38, 0.38), shear = Uniform(-0.3, 0.3);
-        const double bend = Uniform(0.4, 0.9), wave = Uniform(0.6, 1.2), phase = Uniform(0, 2 * PI);
+        const double turn = Uniform(-0.3, 0.3), shear = Uniform(-0.2, 0.2);
+        const double bend = Uniform(0.15, 0.35), wave = Uniform(0.5, 0.9), phase = Uniform(0, 2 * PI);
         const double cx = x + 2.5 * scaleX, cy = H / 2.0 + Uniform(-5, 5);
         const double c = std::cos(turn), s = std::sin(turn);
         // Back from each pixel of the glyph's box to the font's dots.
@@ -44,20 +44,20 @@ std::string Render(const std::string& code) {
                 if (col >= 0 && row >= 0 && PixelArt::Dot(ch, static_cast<int>(col), static_cast<int>(row)))
                     art.Pixel(px, py, ink);
             }
-        x += Uniform(20, 27);
+        x += Uniform(21, 27);
     }
     // Strokes that cross the glyphs: a script cannot tell them from the glyphs by colour or width.
-    for (int i = 0; i < 2; ++i) {
-        const double y0 = Uniform(18, 42), amp = Uniform(4, 10), freq = Uniform(0.03, 0.07);
+    {
+        const double y0 = Uniform(20, 40), amp = Uniform(4, 9), freq = Uniform(0.03, 0.06);
         const double phase = Uniform(0, 2 * PI);
-        const int thick = 2 + static_cast<int>(crypto::RandomBelow(2));
+        const int thick = 1 + static_cast<int>(crypto::RandomBelow(2));
         for (int px = 0; px < W; ++px)
             art.Rect(px, static_cast<int>(y0 + amp * std::sin(px * freq + phase)), 1, thick, ink);
     }
     art.Line(static_cast<int>(crypto::RandomBelow(30)), static_cast<int>(crypto::RandomBelow(H)),
              W - 1 - static_cast<int>(crypto::RandomBelow(30)), static_cast<int>(crypto::RandomBelow(H)), ink,
-             2);
-    for (int i = 0; i < 40; ++i)
+             1);
+    for (int i = 0; i < 15; ++i)
         art.Rect(static_cast<int>(crypto::RandomBelow(W)), static_cast<int>(crypto::RandomBelow(H)), 2, 2,
                  ink);
     return art.Png();
