@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/asio.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -205,9 +206,10 @@ private:
 }  // namespace
 
 // One event loop per worker thread; connections are dealt out to them in turn and stay on theirs,
-// so a request is read, handled and answered on one thread without a hand-over.
+// so a request is read, handled and answered on one thread without a hand-over. Requests of the
+// routes set aside (long by nature) run on `aside` instead, so as not to hold up their loop.
 struct BoundedHttpServer::Loop {
-    explicit Loop(int loops) {
+    explicit Loop(int loops) : aside(static_cast<size_t>(loops)) {
         for (int i = 0; i < loops; ++i) {
             ios.push_back(std::make_unique<asio::io_context>(1));
             work.push_back(asio::make_work_guard(*ios.back()));  // run() waits for connections
@@ -216,6 +218,7 @@ struct BoundedHttpServer::Loop {
         retry = std::make_unique<asio::steady_timer>(*ios[0]);
     }
     ~Loop() {
+        aside.join();  // what it runs posts back to the loops, which are still there
         retry.reset();
         acceptor.reset();
         work.clear();
@@ -226,6 +229,7 @@ struct BoundedHttpServer::Loop {
     std::unique_ptr<asio::steady_timer> retry;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::vector<std::thread> threads;
+    asio::thread_pool aside;
     size_t next = 0;
 };
 
@@ -260,7 +264,7 @@ public:
     }
 
 private:
-    enum class Phase { HEAD, BODY, WRITE };
+    enum class Phase { HEAD, BODY, ASIDE, WRITE };
 
     void Arm(Clock::duration within) {
         timer_.expires_after(within);
@@ -314,7 +318,7 @@ private:
                 if (peerClosed_) return Close();
                 return WaitForBytes();
             }
-            Handle(end);
+            if (!Handle(end)) return;  // set aside: it comes back to Send() when done
             if (!Send()) return;
             ReadAvailable();
         }
@@ -372,13 +376,37 @@ private:
         return r == ChunkFramer::Result::DONE ? scanned_ : std::string::npos;
     }
 
-    void Handle(size_t end) {
-        BufferStream stream(buf_.data(), end, peer_, local_);
+    // Runs the request in the buffer's first `end` bytes; false when it went to the aside pool.
+    bool Handle(size_t end) {
         const bool last = ++served_ >= limits_.keepAliveMaxRequests || owner_.stopping_;
+        if (owner_.IsAside(buf_)) {
+            auto request = std::make_shared<std::string>(buf_, 0, end);
+            buf_.erase(0, end);
+            phase_ = Phase::ASIDE;
+            ++generation_;  // no time-out while it runs: the handler bounds its own time
+            timer_.cancel();
+            asio::post(owner_.loop_->aside, [self = shared_from_this(), request, last] {
+                BufferStream stream(request->data(), request->size(), self->peer_, self->local_);
+                bool closed = false;
+                const bool ok = self->owner_.Serve(stream, last, closed);
+                asio::post(self->Executor(),
+                           [self, out = std::move(stream.Output()), ok, closed, last]() mutable {
+                               self->Answer(std::move(out), ok, closed, last);
+                               if (self->Send()) self->Advance();
+                           });
+            });
+            return false;
+        }
+        BufferStream stream(buf_.data(), end, peer_, local_);
         bool closed = false;
         const bool ok = owner_.Serve(stream, last, closed);
         buf_.erase(0, end);
-        out_ = std::move(stream.Output());
+        Answer(std::move(stream.Output()), ok, closed, last);
+        return true;
+    }
+
+    void Answer(std::string out, bool ok, bool closed, bool last) {
+        out_ = std::move(out);
         sent_ = 0;
         // cpp-httplib answers Expect itself; the client already had its 100 from here.
         if (continued_ && out_.rfind(CONTINUE, 0) == 0) sent_ = sizeof CONTINUE - 1;
@@ -495,6 +523,17 @@ int BoundedHttpServer::Listen(const std::string& host, int port) {
         return acceptor.local_endpoint(ec).port();
     }
     return -1;
+}
+
+void BoundedHttpServer::SetAside(const std::string& pathPrefix) {
+    aside_.push_back(pathPrefix);
+}
+
+bool BoundedHttpServer::IsAside(const std::string& request) const {
+    const size_t path = request.find(' ') + 1;
+    for (const auto& prefix : aside_)
+        if (request.compare(path, prefix.size(), prefix) == 0) return true;
+    return false;
 }
 
 void BoundedHttpServer::Start() {

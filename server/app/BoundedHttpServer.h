@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace vexaquz::server {
 
@@ -44,12 +45,16 @@ public:
     // Stops accepting, lets the requests being handled finish, closes every connection.
     void Shutdown();
     int OpenConnections() const { return open_.load(); }
+    // Requests whose path starts so are long by nature (a search, say): they run on a pool beside
+    // the loops, so the other connections of their loop are not held up. Before Start().
+    void SetAside(const std::string& pathPrefix);
 
 private:
     class Session;
     struct Loop;
     bool Serve(httplib::Stream& stream, bool last, bool& closed);
     void Accept();
+    bool IsAside(const std::string& request) const;
     bool AdmitAddress(const std::string& address);
     void ReleaseAddress(const std::string& address);
 
@@ -59,6 +64,7 @@ private:
     std::atomic<int> open_{0};
     std::mutex mutex_;
     std::map<std::string, int> perAddress_;
+    std::vector<std::string> aside_;
     std::unique_ptr<Loop> loop_;  // last: its sessions release their addresses as it goes
 };
 

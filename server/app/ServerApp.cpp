@@ -164,6 +164,7 @@ void ServerApp::RegisterRouteGroups() {
     analysis.workers = config_.workers;  // engines are made on demand, at most one per worker
     analysis.nowUnix = [this] { return clock_.Now(); };
     RegisterAnalysisRoutes(http_, "", analysis);
+    http_.SetAside("/analysis/");  // a search holds its thread for up to the time cap
 #endif
 }
 

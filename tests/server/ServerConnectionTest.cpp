@@ -8,6 +8,7 @@
 
 #include "RawSocket.h"
 #include "ServerFixture.h"
+#include "api/AnalysisRoute.h"
 
 namespace vexaquz::server::test {
 namespace {
@@ -190,6 +191,35 @@ TEST_F(ServerConnectionTest, ConnectionsPerAddressAreCappedWithoutShuttingOutOth
     ASSERT_TRUE(again.Send("GET /storage/version.json HTTP/1.1\r\nHost: x\r\n\r\n"));
     EXPECT_EQ(again.Status(5), 200);
 }
+
+#ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
+// One event loop: every connection shares it with the search below.
+class ServerOneLoopTest : public ServerFixture {
+protected:
+    void Adjust(ServerConfig& c) const override {
+        c.workers = 1;
+        c.analysisTimeCapMs = 1500;
+    }
+};
+
+TEST_F(ServerOneLoopTest, ASearchDoesNotHoldUpTheOtherConnectionsOfItsLoop) {
+    const std::string token = MintAnalysisToken(app_->AnalysisSecret(), now_, 3600);
+    RawSocket search(app_->Port());
+    // The opening position to depth 30: the search runs to its time cap.
+    ASSERT_TRUE(search.Send(
+        "GET "
+        "/analysis/xiangqi/best-move?fen=rnbakabnr%2F9%2F1c5c1%2Fp1p1p1p1p%2F9%2F9%2FP1P1P1P1P%2F1C5C1%2F9%"
+        "2FRNBAKABNR%20w&depth=30 HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer " +
+        token + "\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(client_->Get("/storage/version.json")->status, 200);
+    EXPECT_EQ(search.ReadAll(0.01), "") << "the search ended before the other requests were answered";
+    const std::string answer = search.ReadAll(10);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 80);
+    EXPECT_NE(answer.find("bestMove"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace vexaquz::server::test
