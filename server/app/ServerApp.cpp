@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "app/AccountApi.h"
 #include "app/AccountStore.h"
@@ -54,6 +55,25 @@ void CheckSeedRewards(const GameCatalogue& cat, const PlayerStore& players) {
         if (s.productType == PT_PACKAGE) check("package " + s.shopid, s.note);
 }
 
+// The operator's gift (--send-mail): one message with the reward to every player, in one
+// transaction, so a start that fails half-way sends it to nobody.
+void SendMailToEveryone(Database& db, PlayerStore& players, const std::string& reward, int64_t now) {
+    std::string error;
+    if (!players.CheckReward(reward, &error)) throw std::runtime_error("--send-mail: " + error);
+    auto c = db.Acquire();
+    Transaction tx(*c);
+    std::vector<int64_t> ids;
+    auto& st = c->Query("SELECT id FROM users");
+    while (st.Next())
+        ids.push_back(st.Int(0));
+    st.Bind();
+    for (const int64_t id : ids)
+        players.SendMail(*c, id, 1, "Quà tặng từ VexaQuz",
+                         "Một món quà nhỏ dành cho bạn.\\nChúc bạn chơi vui!", reward, now);
+    tx.Commit();
+    LogInfo("mail: a gift message sent to " + std::to_string(ids.size()) + " players");
+}
+
 ConnectionLimits LimitsOf(const ServerConfig& c) {
     ConnectionLimits l;
     l.maxBodyBytes = c.maxBodyBytes;
@@ -76,6 +96,7 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
     catalogue_ = std::make_unique<GameCatalogue>(config_.seedDir, config_.puzzleFile);
     players_ = std::make_unique<PlayerStore>(*catalogue_, clock_);
     CheckSeedRewards(*catalogue_, *players_);
+    if (!config_.sendMail.empty()) SendMailToEveryone(*db_, *players_, config_.sendMail, clock_.Now());
     tokens_ = std::make_unique<TokenService>(*db_, config_.tokenDays);
     accounts_ = std::make_unique<AccountStore>(config_.passwordIterations);
     captchas_ = std::make_unique<CaptchaStore>();
