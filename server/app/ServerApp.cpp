@@ -1,11 +1,7 @@
 #include "app/ServerApp.h"
 
-#include <sys/socket.h>
-
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "app/AccountApi.h"
@@ -118,7 +114,6 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
                                                          *addressLimiter_, *resetLimiter_, *codeLimiter_});
     router_ = std::make_unique<ApiRouter>(*tokens_, [this] { return clock_.Now(); });
 
-    http_.set_tcp_nodelay(true);
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         try {
             if (ep) std::rethrow_exception(ep);
@@ -157,30 +152,12 @@ std::string ServerApp::BaseUrl() const {
 }
 
 bool ServerApp::Start() {
-    if (thread_.joinable()) return true;
-    // cpp-httplib listens with a backlog of 5, so a burst of new clients loses SYNs and waits a
-    // second for the retry. Keep the socket and listen again with a real backlog after binding.
-    int listenFd = -1;
-    http_.set_socket_options([&listenFd](socket_t fd) {
-        int yes = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listenFd = fd;
-    });
-    if (config_.port == 0) {
-        port_ = http_.bind_to_any_port(config_.host);
-        if (port_ <= 0) return false;
-    } else {
-        if (!http_.bind_to_port(config_.host, config_.port)) return false;
-        port_ = config_.port;
-    }
-    if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
+    if (http_.Running()) return true;
+    port_ = http_.Listen(config_.host, config_.port);
+    if (port_ <= 0) return false;
     RegisterRouteGroups();
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
-    // Return only once the accept loop runs: a stop() before that is lost and Stop() would then
-    // wait for ever; it also makes the "listening on" line true when it is printed.
-    for (int i = 0; i < 5000 && !http_.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return http_.is_running();
+    http_.Start();
+    return http_.Running();
 }
 
 void ServerApp::RegisterRouteGroups() {
@@ -205,15 +182,15 @@ void ServerApp::RegisterRouteGroups() {
     AnalysisSettings analysis;
     analysis.secret = analysisSecret_;
     analysis.timeCapSeconds = config_.analysisTimeCapMs / 1000.0;
+    analysis.workers = config_.workers;  // engines are made on demand, at most one per worker
     analysis.nowUnix = [this] { return clock_.Now(); };
     RegisterAnalysisRoutes(http_, "", analysis);
+    http_.SetAside("/analysis/");  // a search holds its thread for up to the time cap
 #endif
 }
 
 void ServerApp::Stop() {
-    if (!thread_.joinable()) return;
     http_.Shutdown();
-    thread_.join();
 }
 
 }  // namespace vexaquz::server
