@@ -1,5 +1,6 @@
 #include "puzzle/PuzzleSolutionLine.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -106,7 +107,10 @@ bool PuzzleSolutionLine::Start(const std::string& fen) {
 }
 
 void PuzzleSolutionLine::Ask() {
-    pendingCode_ = std::string(CODE) + "#" + std::to_string(++serial_);
+    // Numbered across every line of the run: a line made after another one was dropped must not
+    // take the dropped line's late answer for its own.
+    static std::uint64_t serial = 0;
+    pendingCode_ = std::string(CODE) + "#" + std::to_string(++serial);
     client_.AIQueryBestMove(pendingCode_, line_.fens.back(), DEPTH);
 }
 

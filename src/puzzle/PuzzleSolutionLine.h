@@ -61,7 +61,6 @@ private:
     State state_ = State::IDLE;
     std::string failure_;
     std::string pendingCode_;  // the code of the query in flight; empty when none
-    int serial_ = 0;
     vx::Connection listening_;
 };
 

@@ -138,10 +138,17 @@ TEST_F(SolutionLineTest, ALineDestroyedWithItsQueryInFlightHearsNothing) {
     auto heard = client->AddListener([&](const std::string&, int, const std::string&) { ++answers; });
     auto line = std::make_unique<PuzzleSolutionLine>(*client);
     line->onProgress.Connect([this] { ++finished; }).Release();
-    line->Start(MATE_IN_3);
+    line->Start(MATE_IN_1);  // answered first
     line.reset();
+    // A line started at once in its place (the next puzzle's) takes only its own answers: the
+    // dropped line's late move is not its first.
+    auto next = std::make_unique<PuzzleSolutionLine>(*client);
+    next->Start(MATE_IN_3);
     ASSERT_TRUE(Pump([&] { return answers > 0; }));
     EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(Pump([&] { return next->GetState() != PuzzleSolutionLine::State::LOADING; }));
+    EXPECT_TRUE(next->Line().Whole());
+    EXPECT_EQ(next->Line().moves.size(), 5u);
 }
 
 }  // namespace

@@ -242,16 +242,19 @@ TEST_F(PuzzleReview, ALineStillComingForThePuzzleBeforeIsNotShownForTheNext) {
     ASSERT_TRUE(s.ReviewLoading());
     Tap(s.btReviewClose);
     Tap(s.goGameOverNext);
-    ASSERT_TRUE(Pump([&] { return s.Pending(APICode::VEXA_DETAIL) == 0; }));
+    // The next puzzle is asked for on a later frame: wait for its position, not for an empty queue.
+    ASSERT_TRUE(Pump([&] {
+        return s.Pending(APICode::VEXA_DETAIL) == 0 && Placement(s.Session().realFen) != Placement(LOST_FEN);
+    }));
     const std::string next = s.Session().realFen;
-    ASSERT_NE(Placement(next), Placement(LOST_FEN));
     // The next puzzle's review (asked for at once here) is of the next puzzle.
     s.BtSolutionClickListener();
     ASSERT_NE(s.ReviewLine(), nullptr);
     EXPECT_EQ(s.ReviewLine()->fen, next);
     ASSERT_TRUE(AwaitLine());
     EXPECT_EQ(s.ReviewLine()->fen, next);
-    EXPECT_TRUE(s.ReviewLine()->Whole());
+    EXPECT_TRUE(s.ReviewLine()->Whole()) << "end " << static_cast<int>(s.ReviewLine()->end) << " after "
+                                         << s.ReviewLine()->moves.size() << " moves";
 }
 
 }  // namespace
