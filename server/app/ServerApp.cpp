@@ -175,6 +175,9 @@ void ServerApp::RegisterRouteGroups() {
     adsApi_ = std::make_unique<AdsApi>(*ctx_, base);
     adsApi_->Register(http_, "/api");  // before the router's /api/<key> pattern
     router_->Mount(http_, "/api");
+    // The social sign-ins wait on the social network's check (seconds when it is slow).
+    http_.SetAside("/api/signInFacebook");
+    http_.SetAside("/api/linkFb");
     storage_ = std::make_unique<StorageRoutes>(*ctx_, router_->Keys());
     storage_->Register(http_, base);
 #ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
