@@ -24,7 +24,7 @@
 #include "menu/MenuLayers.h"
 #include "puzzle/PuzzleGameState.h"
 #include "runtime/HttpFrameService.h"
-#include "support/ScreenRig.h"
+#include "support/StoreScreenRig.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxButtonSlide.h"
 #include "ui_kit/NxCountDownLite.h"
@@ -33,14 +33,6 @@
 
 namespace vexaquz {
 namespace {
-
-constexpr std::int64_t kStart = 1798761600;  // 2027-01-01 00:00:00
-constexpr const char* kServerNow = "2027-01-01 07:00:00";
-
-struct NoHost : GameWebService::Host {
-    bool IsSignedIn() const override { return true; }
-    void GotoLogin() override {}
-};
 
 DShopItem Item(std::string shopid, int type, std::string img, std::string price, std::string real,
                std::string days, std::string hot = "0", std::string note = "") {
@@ -79,29 +71,9 @@ std::string Plain(const std::string& rich) {
     return std::regex_replace(rich, std::regex("</?[^>]+>"), "");
 }
 
-class ShopScreenTest : public ::testing::Test {
+class ShopScreenTest : public vxtest::StoreScreenRig {
 protected:
-    explicit ShopScreenTest(const std::string& language = "vi") {
-        rig.UseLanguage(language);
-        NxSdk::NxCommon::SetTranslator(rig.loc.get());
-        httpEachFrame_ = vx::ServeHttpEachFrame(rig.app.Loop(), http_);
-        client_ = std::make_unique<NxSdk::WebService::NxWebServiceController>(http_, rig.app.Clock());
-        web_ = std::make_unique<GameWebService>(
-            *client_, host_, nullptr,
-            GameWebService::Settings{
-                GameWebService::ReadDefaultApi(VX_SOURCE_DATA_DIR), "android-store", {}});
-        client_->SetDomain(backend_.Url("/api/"));
-        client_->SetToken("token");
-        EXPECT_TRUE(folder_.Ensure());
-        DatabaseManager::Services services{prefs_, folder_};
-        services.translator = rig.loc.get();
-        services.localClock = [this] {
-            return DBagList::LocalTime(
-                std::chrono::seconds(kStart) +
-                std::chrono::milliseconds(static_cast<std::int64_t>(rig.app.Clock().Now() * 1000)));
-        };
-        store_ = std::make_unique<DatabaseManager>(std::move(services),
-                                                   DatabaseManager::LoadResources(VX_SOURCE_DATA_DIR));
+    explicit ShopScreenTest(const std::string& language = "vi") : StoreScreenRig(language) {
         puzzles_ = std::make_unique<PuzzleGameState>(*client_, *store_);
         RegisterEconomyLayers(registry_);
         RegisterMenuLayers(registry_);
@@ -114,10 +86,6 @@ protected:
         rig.app.Scene().DestroyChildren();
         rig.app.GetStage().Flush();
         puzzles_.reset();
-        store_.reset();
-        web_.reset();
-        client_.reset();
-        NxSdk::NxCommon::SetTranslator(nullptr);
     }
 
     void SignedIn() {
@@ -158,12 +126,6 @@ protected:
         return *shop;
     }
 
-    size_t Requests(const std::string& key) const {
-        size_t n = 0;
-        for (const auto& r : backend_.Requests())
-            n += r.path == "/api/" + key;
-        return n;
-    }
     bool AwaitRequests(const std::string& key, size_t count) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (Requests(key) < count) {
@@ -173,22 +135,6 @@ protected:
         }
         return true;
     }
-    void Settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (http_.InFlight() > 0 && std::chrono::steady_clock::now() < end) {
-            http_.Wait(std::chrono::milliseconds(2));
-            rig.app.Step();
-        }
-        rig.app.Step();
-        rig.app.Step();
-    }
-    void Reply(const std::string& key, const std::string& data) {
-        backend_.Reply("/api/" + key,
-                       {200, R"({"error":0,"msg":null,"data":)" + nlohmann::json(data).dump() + "}"});
-    }
-    void Fail(const std::string& key) {
-        backend_.Reply("/api/" + key, {200, R"({"error":1,"msg":"No.","data":null})"});
-    }
 
     NxSdk::LPopup* Popup() const { return rig.layers->GetLayer<NxSdk::LPopup>(); }
     std::string PopupText() const {
@@ -196,19 +142,7 @@ protected:
         return popup ? Plain(popup->Message().Text()) : std::string();
     }
 
-    vxtest::RecordingBackend backend_;  // first: outlives the client's connections
-    vxtest::ScreenRig rig;
-    vx::HttpClient http_;
-    vx::Connection httpEachFrame_;
-    NoHost host_;
-    std::unique_ptr<NxSdk::WebService::NxWebServiceController> client_;
-    std::unique_ptr<GameWebService> web_;
-    vxtest::TempDir dir_;
-    vx::DataFolder folder_{dir_.Path()};
-    vx::Preferences prefs_{folder_};
-    std::unique_ptr<DatabaseManager> store_;
     std::unique_ptr<PuzzleGameState> puzzles_;
-    NxSdk::NxLayerRegistry registry_ = NxSdk::NxLayerRegistry::BuiltIn();
     MenuBarController* bar_ = nullptr;
 };
 

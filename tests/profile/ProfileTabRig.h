@@ -23,7 +23,7 @@
 #include "profile/TabLUserInfoInbox.h"
 #include "runtime/HttpFrameService.h"
 #include "runtime/TextNode.h"
-#include "support/ScreenRig.h"
+#include "support/StoreScreenRig.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxLayerRegistry.h"
 
@@ -31,11 +31,6 @@ namespace vexaquz::profiletest {
 
 inline constexpr std::int64_t kStart = 1798761600;  // 2027-01-01 00:00:00
 inline constexpr const char* kServerNow = "2027-01-01 07:00:00";
-
-struct NoHost : GameWebService::Host {
-    bool IsSignedIn() const override { return true; }
-    void GotoLogin() override {}
-};
 
 inline DShopItem ShopItem(std::string shopid, int type, std::string img, std::string days = "0") {
     DShopItem s;
@@ -68,29 +63,9 @@ inline std::string AllText(const vx::Node& node) {
     return text;
 }
 
-class ProfileTabRig : public ::testing::Test {
+class ProfileTabRig : public vxtest::StoreScreenRig {
 protected:
-    explicit ProfileTabRig(const std::string& language = "vi") {
-        rig.UseLanguage(language);
-        NxSdk::NxCommon::SetTranslator(rig.loc.get());
-        httpEachFrame_ = vx::ServeHttpEachFrame(rig.app.Loop(), http_);
-        client_ = std::make_unique<NxSdk::WebService::NxWebServiceController>(http_, rig.app.Clock());
-        web_ = std::make_unique<GameWebService>(
-            *client_, host_, nullptr,
-            GameWebService::Settings{
-                GameWebService::ReadDefaultApi(VX_SOURCE_DATA_DIR), "android-store", {}});
-        client_->SetDomain(backend_.Url("/api/"));
-        client_->SetToken("token");
-        EXPECT_TRUE(folder_.Ensure());
-        DatabaseManager::Services services{prefs_, folder_};
-        services.translator = rig.loc.get();
-        services.localClock = [this] {
-            return DBagList::LocalTime(
-                std::chrono::seconds(kStart) +
-                std::chrono::milliseconds(static_cast<std::int64_t>(rig.app.Clock().Now() * 1000)));
-        };
-        store_ = std::make_unique<DatabaseManager>(std::move(services),
-                                                   DatabaseManager::LoadResources(VX_SOURCE_DATA_DIR));
+    explicit ProfileTabRig(const std::string& language = "vi") : StoreScreenRig(language) {
         RegisterEconomyLayers(registry_);
         RegisterMenuLayers(registry_);
         RegisterProfileLayers(registry_);
@@ -117,15 +92,7 @@ protected:
             });
         SignedIn();
     }
-    ~ProfileTabRig() override {
-        routes_.Disconnect();
-        rig.app.Scene().DestroyChildren();
-        rig.app.GetStage().Flush();
-        store_.reset();
-        web_.reset();
-        client_.reset();
-        NxSdk::NxCommon::SetTranslator(nullptr);
-    }
+    ~ProfileTabRig() override { routes_.Disconnect(); }
 
     void SignedIn() {
         DUserInfo user;
@@ -147,50 +114,15 @@ protected:
         store_->SetUserItem(bag);
     }
 
-    size_t Requests(const std::string& key) const {
-        size_t n = 0;
-        for (const auto& r : backend_.Requests())
-            n += r.path == "/api/" + key;
-        return n;
-    }
     std::string LastParam(const std::string& key, const std::string& name) const {
         std::string value;
         for (const auto& r : backend_.Requests())
             if (r.path == "/api/" + key && r.params.count(name)) value = r.params.at(name);
         return value;
     }
-    // Lets every request in flight finish and its answer arrive.
-    void Settle() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            http_.Wait(std::chrono::milliseconds(2));
-            rig.app.Step();
-        } while (http_.InFlight() > 0 && std::chrono::steady_clock::now() < end);
-        rig.app.Step();
-        rig.app.Step();
-    }
-    void Reply(const std::string& key, const std::string& data) {
-        backend_.Reply("/api/" + key,
-                       {200, R"({"error":0,"msg":null,"data":)" + nlohmann::json(data).dump() + "}"});
-    }
-    void Fail(const std::string& key) {
-        backend_.Reply("/api/" + key, {200, R"({"error":1,"msg":"No.","data":null})"});
-    }
 
     NxSdk::LPopup* Popup() const { return rig.layers->GetLayer<NxSdk::LPopup>(); }
 
-    vxtest::RecordingBackend backend_;  // first: outlives the client's connections
-    vxtest::ScreenRig rig;
-    vx::HttpClient http_;
-    vx::Connection httpEachFrame_;
-    NoHost host_;
-    std::unique_ptr<NxSdk::WebService::NxWebServiceController> client_;
-    std::unique_ptr<GameWebService> web_;
-    vxtest::TempDir dir_;
-    vx::DataFolder folder_{dir_.Path()};
-    vx::Preferences prefs_{folder_};
-    std::unique_ptr<DatabaseManager> store_;
-    NxSdk::NxLayerRegistry registry_ = NxSdk::NxLayerRegistry::BuiltIn();
     MenuBarController* bar_ = nullptr;
     TabLUserInfoBag* bag = nullptr;
     TabLUserInfoInbox* inbox = nullptr;
