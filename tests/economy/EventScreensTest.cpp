@@ -33,6 +33,7 @@
 #include "runtime/services/testing/FakeServices.h"
 #include "shell/EventPopupRecords.h"
 #include "shell/RewardStrings.h"
+#include "support/AnswerWaits.h"
 #include "support/ScreenRig.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxInfiniteScroll.h"
@@ -63,7 +64,9 @@ public:
     DatabaseManager* store = nullptr;
 };
 
-class EventScreensTest : public ::testing::Test {
+class EventScreensTest : public ::testing::Test, public vxtest::AnswerWaits<EventScreensTest> {
+    friend class vxtest::AnswerWaits<EventScreensTest>;  // reads `rig` and `heard`
+
 protected:
     static constexpr std::int64_t kStart = 1798761600;  // 2027-01-01 00:00:00 UTC
 
@@ -124,43 +127,6 @@ protected:
         server_.reset();
     }
 
-    struct Heard {
-        std::string code;
-        NxWebServiceStatus status;
-        std::string data;
-    };
-
-    bool Pump(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            rig->http.Wait(std::chrono::milliseconds(2));
-            rig->app.Step();
-        }
-        return true;
-    }
-    Heard Await(const std::string& code, size_t from) {
-        std::optional<Heard> found;
-        const bool answered = Pump([&] {
-            for (size_t i = from; i < heard.size() && !found; ++i)
-                if (heard[i].code == code) found = heard[i];
-            return found.has_value();
-        });
-        EXPECT_TRUE(answered) << "no outcome for '" << code << "'";
-        return found.value_or(Heard{code, NxWebServiceStatus::INTERNET_ERROR, {}});
-    }
-    Heard Call(const std::string& code, const std::function<void()>& send) {
-        const size_t from = heard.size();
-        send();
-        return Await(code, from);
-    }
-    template <class T>
-    static T Payload(const Heard& h) {
-        EXPECT_EQ(h.status, NxWebServiceStatus::OK) << h.code << ": " << h.data;
-        auto parsed = vx::ParseRecord<T>(h.data);
-        return parsed ? std::move(*parsed) : T{};
-    }
-
     void SignInAsGuest() {
         user = Payload<DUserInfo>(
             Call(APICode::PLAYNOW, [] { GameWebService::SendPlayNowRequest("device-23"); }));
@@ -207,7 +173,7 @@ protected:
     std::unique_ptr<DatabaseManager> store;
     LoginHost loginHost;
     std::unique_ptr<GameWebService> web;
-    std::vector<Heard> heard;
+    std::vector<vxtest::Heard> heard;
     DUserInfo user;
 };
 

@@ -45,6 +45,7 @@
 #include "runtime/HttpFrameService.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/services/testing/FakeServices.h"
+#include "support/AnswerWaits.h"
 #include "support/ScreenRig.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
@@ -61,11 +62,7 @@ using NxSdk::WebService::NxWebServiceStatus;
 inline constexpr const char* LOST_ID = "lost1";
 inline constexpr const char* LOST_FEN = "3k5/9/9/8P/9/9/9/9/rr7/4K4 w";
 
-struct Heard {
-    std::string code;
-    NxWebServiceStatus status = NxWebServiceStatus::INTERNET_ERROR;
-    std::string data;
-};
+using vxtest::Heard;
 
 // The web client's own popups and loading indicator, recorded.
 class RecordingPresenter final : public NxWebServicePresenter {
@@ -121,7 +118,9 @@ public:
     }
 };
 
-class PuzzleScreenTest : public ::testing::Test {
+class PuzzleScreenTest : public ::testing::Test, public vxtest::AnswerWaits<PuzzleScreenTest> {
+    friend class vxtest::AnswerWaits<PuzzleScreenTest>;  // reads `rig` and `heard`
+
 protected:
     static constexpr std::int64_t kStart = 1798761600;  // 2027-01-01 00:00:00 UTC
     static constexpr const char* GLYPH_FONT = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc";
@@ -252,45 +251,7 @@ protected:
 
     // --- The frame loop ---
 
-    bool Pump(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            rig->http.Wait(std::chrono::milliseconds(2));
-            rig->app.Step();
-        }
-        return true;
-    }
     void Seconds(double s) { rig->app.StepSeconds(s); }
-
-    // The first outcome of `code` heard since `from`.
-    Heard Await(const std::string& code, size_t from) {
-        std::optional<Heard> found;
-        const bool answered = Pump([&] {
-            for (size_t i = from; i < heard.size() && !found; ++i)
-                if (heard[i].code == code) found = heard[i];
-            return found.has_value();
-        });
-        EXPECT_TRUE(answered) << "no outcome for '" << code << "'";
-        return found.value_or(Heard{code, NxWebServiceStatus::INTERNET_ERROR, {}});
-    }
-    Heard Call(const std::string& code, const std::function<void()>& send) {
-        const size_t from = heard.size();
-        send();
-        return Await(code, from);
-    }
-    template <class T>
-    static T Payload(const Heard& h) {
-        EXPECT_EQ(h.status, NxWebServiceStatus::OK) << h.code << ": " << h.data;
-        auto parsed = vx::ParseRecord<T>(h.data);
-        EXPECT_TRUE(parsed) << h.code << ": " << parsed.error;
-        return parsed ? std::move(*parsed) : T{};
-    }
-    bool WasHeard(const std::string& code, size_t from) const {
-        for (size_t i = from; i < heard.size(); ++i)
-            if (heard[i].code == code) return true;
-        return false;
-    }
 
     // --- The player ---
 
