@@ -29,7 +29,7 @@ using NxSdk::NxLanguage;
 using NxSdk::WebService::NxWebServiceStatus;
 
 namespace {
-constexpr float COL_PITCH = 176;
+constexpr float COL_PITCH = 166;  // four tiles, and the card with its close button inside the screen
 constexpr float VIEW_W = LEventDailyReward::PER_ROW * COL_PITCH;
 constexpr float VIEW_H = LEventDailyReward::VISIBLE_ROWS * LEventDailyReward::ROW_PITCH;
 constexpr float CARD_W = VIEW_W + 30;

@@ -34,7 +34,7 @@ public:
     static constexpr float ROW_GAP = 25;
     static constexpr float ROW_PITCH = ROW_H + ROW_GAP;
     static constexpr float VISIBLE_ROWS = 3;
-    static constexpr float TILE_SCALE = 1.1F;
+    static constexpr float TILE_SCALE = 1.0F;
 
     explicit LEventDailyReward(NxSdk::NxUiContext& ui);
 

@@ -100,7 +100,8 @@ void LReward::Init(const std::vector<DRewardItem>& rewards, const std::string& t
 void LReward::Layout(size_t count) {
     const vx::Vec2 size = ContentSizeFor(count);
     transContent->SetSize(size);
-    card_->SetSize({size.x + 60, size.y + CHROME_H});
+    // A narrow margin at four tiles a row keeps the close button on the card's corner on screen.
+    card_->SetSize({size.x + 40, size.y + CHROME_H});
     const size_t rows = (count + PER_ROW - 1) / PER_ROW;
     const float tileW = UILRewardItem::WIDTH, tileH = UILRewardItem::HEIGHT;
     const float contentH = rows ? rows * tileH + (rows - 1) * GAP : 0;

@@ -27,7 +27,7 @@ class LReward : public NxSdk::NxLayer {
 public:
     static constexpr const char* KEY = "LReward";
     static constexpr int PER_ROW = 4;
-    static constexpr float GAP = 16;
+    static constexpr float GAP = 14;
     static constexpr float FULL_WIDTH = 4 * 156 + 3 * GAP;  // four tiles
     static constexpr float CHROME_H = 300;                  // title band, margins and the button
 
