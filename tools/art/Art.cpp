@@ -45,6 +45,8 @@ Shader Surface(const std::string& theme, unsigned seed) {
             float sheen = 0.5F + 0.5F * std::sin((x + y) * 0.004F + v * 3);
             return Lerp(Hex(0x6A100E), Hex(0x9A2019), sheen * 0.8F);
         };
+    // The shop's wooden board: a redder, darker hardwood than the built-in boards.
+    if (theme == "rosewood") return Wood(Hex(0xD99A6C), Hex(0x8E4A2A), seed, 2.2F);
     return Wood(Hex(0xE2B472), Hex(0xB9783A), seed, 1.6F);
 }
 

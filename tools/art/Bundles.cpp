@@ -16,11 +16,16 @@ using Json = vx::Json;
 constexpr const char* CJK_FONT_FILE = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 constexpr int CJK_SIMPLIFIED_FACE = 2;
 
-BoardTheme Theme(const std::string& name) {
+}  // namespace
+
+BoardTheme BoardThemeOf(const std::string& name) {
     if (name == "jade") return {"jade", "jade", 17};
     if (name == "lacquer") return {"lacquer", "gilded", 23};
-    return {"wood", "classic", 7};
+    if (name == "wood") return {"rosewood", "classic", 7};
+    return {"wood", "classic", name == "default2" ? 31U : 7U};  // the built-in boards
 }
+
+namespace {
 
 // Adds a picture to the bundle and returns its reference for a manifest.
 Json Picture(NxSdk::NxAssetBundleWriter& w, const std::string& path, const Canvas& c,
@@ -79,7 +84,7 @@ bool WriteBundles(Art& art, const std::filesystem::path& outDir, std::vector<std
 
     // Board styles.
     for (const std::string& name : BoardStyleNames()) {
-        const BoardTheme theme = Theme(name);
+        const BoardTheme theme = BoardThemeOf(name);
         NxSdk::NxAssetBundleWriter w("chess_" + name);
         const StyleColours k = ColoursOf(name);
         Json m;
@@ -161,8 +166,7 @@ bool WriteBundles(Art& art, const std::filesystem::path& outDir, std::vector<std
         // Shop previews: the built-in boards and backgrounds look like our wood and river.
         for (const std::string& name : {std::string("default1"), std::string("default2"), std::string("wood"),
                                         std::string("jade"), std::string("lacquer")}) {
-            BoardTheme theme = Theme(name.rfind("default", 0) == 0 ? "wood" : name);
-            if (name == "default2") theme.seed = 31;
+            const BoardTheme theme = BoardThemeOf(name);
             Canvas preview = Art::Downscale(art.BoardWithPieces(theme), 182, 201);
             lists["sprTables"].push_back(Picture(w, "img/boards/" + name + ".png", preview));
         }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Art.h"
+
 namespace vexaquz::art {
 
 class Art;
@@ -16,6 +18,8 @@ bool WriteBundles(Art& art, const std::filesystem::path& outDir, std::vector<std
 // Board styles and backgrounds the bundles carry.
 std::vector<std::string> BoardStyleNames();
 std::vector<std::string> BackgroundNames();
+// How a board of the catalogue is drawn ("default1", "default2", "wood", "jade", "lacquer").
+BoardTheme BoardThemeOf(const std::string& name);
 
 // The built-in sounds and music tracks of the game's resource folder ("Sounds/").
 bool WriteSounds(const std::filesystem::path& soundsDir, std::vector<std::string>* written);

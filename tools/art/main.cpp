@@ -42,10 +42,7 @@ int Preview(Art& art, const std::filesystem::path& dir) {
     vx::EnsureDirectory(dir);
     bool ok = true;
     for (const std::string& n : BoardStyleNames()) {
-        BoardTheme t = n == "jade"      ? BoardTheme{"jade", "jade", 17}
-                       : n == "lacquer" ? BoardTheme{"lacquer", "gilded", 23}
-                                        : BoardTheme{"wood", "classic", 7};
-        ok = Png(dir, "board_" + n, art.BoardWithPieces(t)) && ok;
+        ok = Png(dir, "board_" + n, art.BoardWithPieces(BoardThemeOf(n))) && ok;
     }
     for (const std::string& n : BackgroundNames())
         ok = Png(dir, "background_" + n, art.Background(n)) && ok;
