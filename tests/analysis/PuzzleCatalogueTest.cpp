@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/Engine.h"
+#include "analysis/MoveGen.h"
 #include "analysis/Puzzles.h"
 
 using namespace vexaquz::analysis;
@@ -71,4 +72,54 @@ TEST(PuzzleCatalogue, EngineFindsFastestMates) {
         fastest += q == AnswerQuality::FASTEST;
     }
     EXPECT_GE(fastest * 100, int(STRENGTH_PUZZLES) * 95) << fastest << " of " << STRENGTH_PUZZLES;
+}
+
+// Long mates grow backwards: each predecessor must reach the position by a checking Red move
+// that leaves Black at most maxEvasions replies and one of those replies. Uncaptures add the
+// piece taken by either move, and only then does the piece count change.
+TEST(PuzzleCatalogue, ForcingPredecessorsLeadBackByCheckAndReply) {
+    const std::vector<PuzzleRecord> records = Catalogue();
+    std::vector<Position> seeds;
+    for (const PuzzleRecord& r : records)
+        if (r.mate_in >= 5 && seeds.size() < 3) {
+            Position pos;
+            ASSERT_TRUE(pos.SetFen(r.fen, nullptr)) << r.id;
+            seeds.push_back(pos);
+        }
+    int plain = 0, uncaptured = 0;
+    for (const Position& pos : seeds)
+        for (bool uncaptures : {false, true}) {
+            BackwardStep step;
+            step.maxEvasions = 3;
+            step.uncaptures = uncaptures;
+            for (Position before : ForcingPredecessors(pos, step)) {
+                ASSERT_EQ(before.Validate(), "") << before.Fen();
+                ASSERT_EQ(before.SideToMove(), RED);
+                ASSERT_FALSE(before.InCheck()) << before.Fen();
+                const bool more = before.PieceCount() > pos.PieceCount();
+                ASSERT_TRUE(uncaptures || !more) << before.Fen();
+                ASSERT_LE(before.PieceCount(), pos.PieceCount() + 2) << before.Fen();
+                (more ? uncaptured : plain) += 1;
+                bool leads = false;
+                MoveList red;
+                GenerateLegal(before, GenType::ALL, red);
+                for (Move r : red) {
+                    StateInfo st;
+                    before.DoMove(r, st);
+                    MoveList black;
+                    GenerateLegal(before, GenType::ALL, black);
+                    if (before.InCheck() && black.size <= step.maxEvasions)
+                        for (Move b : black) {
+                            StateInfo st2;
+                            before.DoMove(b, st2);
+                            leads = leads || before.Key() == pos.Key();
+                            before.UndoMove(b, st2);
+                        }
+                    before.UndoMove(r, st);
+                }
+                ASSERT_TRUE(leads) << before.Fen() << " does not lead to " << pos.Fen();
+            }
+        }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(uncaptured, 0);
 }
