@@ -114,18 +114,21 @@ bool MateSearch::AttackerWins(int n, int quiet) {
     StateInfo st;
     if (n == 1) {
         // The last move: anything that leaves no reply. Checkmates first, then quiet moves that
-        // take the last moves away (a player reads a hint that checks more easily).
-        Move winning = MOVE_NONE;
-        for (int pass = 0; pass < 2 && winning == MOVE_NONE; ++pass)
-            for (Move m : legal) {
-                pos_.DoMove(m, st);
-                const bool mate = pos_.InCheck() == (pass == 0) && !HasLegalMove(pos_);
-                pos_.UndoMove(m, st);
-                if (mate) {
-                    winning = m;
-                    break;
-                }
+        // take the last moves away (a player reads a hint that checks more easily); one pass
+        // over the moves finds both.
+        Move winning = MOVE_NONE, stalemating = MOVE_NONE;
+        for (Move m : legal) {
+            pos_.DoMove(m, st);
+            const bool check = pos_.InCheck();
+            const bool last = (check || stalemating == MOVE_NONE) && !HasLegalMove(pos_);
+            pos_.UndoMove(m, st);
+            if (last && check) {
+                winning = m;
+                break;
             }
+            if (last) stalemating = m;
+        }
+        if (winning == MOVE_NONE) winning = stalemating;
         Record(key, 1, winning != MOVE_NONE, winning);
         return winning != MOVE_NONE;
     }
