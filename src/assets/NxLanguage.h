@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,13 @@ public:
     // The same, but strDefault when there is no text.
     static std::string GetLanguageTranslation(std::string_view key, std::string_view strDefault);
     // Makes that language current (stored; every localized text refreshes). False for an unknown code.
+    // "{0}", "{1}"... of a translated format replaced by the arguments in one pass (an argument's
+    // own braces stay as they are; a mark without an argument is kept).
+    static std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
+    // The key's text with its marks replaced.
+    static std::string GetLanguageFormat(std::string_view key, std::initializer_list<std::string_view> args) {
+        return Format(GetLanguageTranslation(key), args);
+    }
     static bool ChangeLanguage(std::string_view langName, std::string_view langCode);
     static std::string CurrentLanguageCode();
     // "cn" for both Chinese codes, else the current code.

@@ -128,7 +128,6 @@ void LEventDailyReward::Init(const DEventDailyReward& record) {
 
 void LEventDailyReward::Fill() {
     const auto rewards = RewardStrings::GetRewardsFromString(dDailyReward.item, DatabaseManager::Instance());
-    const std::string day = NxLanguage::GetLanguageTranslation("DAY");
     const int count = static_cast<int>(rewards.size());
     for (int i = 0; i < count; ++i) {
         if (static_cast<size_t>(i) >= uiItems.size()) {
@@ -141,7 +140,7 @@ void LEventDailyReward::Fill() {
         UILRewardItem& tile = *uiItems[static_cast<size_t>(i)];
         // A gift the catalogue does not know still holds its day, so the days stay in order.
         DRewardItem reward = rewards[static_cast<size_t>(i)].value_or(DRewardItem{});
-        reward.produc_name = day + " " + std::to_string(i + 1);
+        reward.produc_name = NxLanguage::GetLanguageFormat("DAY_N", {std::to_string(i + 1)});
         tile.LoadItem(reward);
         tile.txtName->SetText(reward.produc_name);
         tile.SetPosition({(i % PER_ROW) * COL_PITCH + (COL_PITCH - UILRewardItem::WIDTH * TILE_SCALE) / 2,

@@ -56,16 +56,6 @@ std::string Tr(std::string_view key) {
     return NxSdk::NxLanguage::GetLanguageTranslation(key);
 }
 
-std::string Format(std::string format, std::initializer_list<std::string> args) {
-    int index = 0;
-    for (const std::string& arg : args) {
-        const std::string mark = "{" + std::to_string(index++) + "}";
-        for (size_t at = format.find(mark); at != std::string::npos; at = format.find(mark, at + arg.size()))
-            format.replace(at, mark.size(), arg);
-    }
-    return format;
-}
-
 // The gold of an answer into the store; false (nothing changed) when unreadable.
 bool TakeGold(const std::string& money) {
     std::int64_t gold = 0;
@@ -240,11 +230,11 @@ void LShop::OpenPopupConfirm(const DShopItem& data, float money, std::int32_t da
     const std::string key = UITabShopOtherItem::NameKey(data);
     const std::string name =
         key.empty() ? data.produc_name : NxSdk::NxLanguage::GetLanguageTranslation(key, data.produc_name);
-    const std::string content =
-        Format(Tr("50_PopupContents/BI_CONFIRM"),
-               {NxSdk::NxCommon::FillColorString("[" + name + "]", BLUE),
-                NxSdk::NxCommon::FillColorString("[" + ShopOffer::DurationText(day, Tr) + "]", GREEN),
-                NxSdk::NxCommon::FillColorString(NxSdk::NxCommon::ConvertStringMoney(money, ","), ORANGE)});
+    const std::string content = NxSdk::NxLanguage::Format(
+        Tr("50_PopupContents/BI_CONFIRM"),
+        {NxSdk::NxCommon::FillColorString("[" + name + "]", BLUE),
+         NxSdk::NxCommon::FillColorString("[" + ShopOffer::DurationText(day, Tr) + "]", GREEN),
+         NxSdk::NxCommon::FillColorString(NxSdk::NxCommon::ConvertStringMoney(money, ","), ORANGE)});
     const std::string shopid = data.shopid;
     auto entry = std::make_shared<DShopItem>(data);
     NxSdk::LPopup::OpenPopup(
@@ -261,9 +251,9 @@ void LShop::OpenPopupConfirm(const DShopItem& data, float money, std::int32_t da
 
 void LShop::OpenPopupBuyItemConfirm(const std::string& title, const std::string& price,
                                     const std::string& reward, std::function<void(bool)> callback) {
-    const std::string content = Format(Tr("50_PopupContents/BG_CONFIRM"),
-                                       {NxSdk::NxCommon::FillColorString("[" + price + "]", BLUE),
-                                        NxSdk::NxCommon::FillColorString(" [" + reward + "]", GREEN)});
+    const std::string content = NxSdk::NxLanguage::Format(
+        Tr("50_PopupContents/BG_CONFIRM"), {NxSdk::NxCommon::FillColorString("[" + price + "]", BLUE),
+                                            NxSdk::NxCommon::FillColorString(" [" + reward + "]", GREEN)});
     NxSdk::LPopup::OpenPopup(
         title, content, "OK", "NO",
         [cb = std::move(callback)](bool ok) {

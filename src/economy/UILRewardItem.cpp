@@ -99,9 +99,13 @@ UILRewardItem::UILRewardItem(NxSdk::NxUiContext& /*ui*/, Parts parts) : vx::Node
     if (parts.received) {
         auto& received = Add<NxSdk::NxPanel>("goReceived", T::Round(vx::Color{20, 60, 40, 150}, T::JADE, 18));
         received.SetStretch(true);
-        auto& tick = received.Add<NxSdk::NxPanel>("tick", T::Round(T::JADE, T::GOLD_LIGHT, 30));
-        tick.SetSize({60, 60});
-        Label(tick, "txtTick", 36, T::CREAM).SetText("<b>✓</b>");
+        // In the corner, so the amount under it stays readable.
+        auto& tick = received.Add<NxSdk::NxPanel>("tick", T::Round(T::JADE, T::GOLD_LIGHT, 24));
+        tick.SetAnchor({1, 0});
+        tick.SetPivot({1, 0});
+        tick.SetSize({48, 48});
+        tick.SetPosition({-6, 6});
+        Label(tick, "txtTick", 30, T::CREAM).SetText("<b>✓</b>");
         tick.Find("txtTick")->SetStretch(true);
         received.SetActive(false);
         goReceived = &received;

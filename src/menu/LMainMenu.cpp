@@ -1,5 +1,6 @@
 #include "menu/LMainMenu.h"
 
+#include "assets/NxLanguage.h"
 #include "backend/APICode.h"
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
@@ -35,17 +36,6 @@ constexpr float CARD_WIDTH = 680;
 constexpr const char* PUZZLE_SCREEN = "LGamePuzzle";
 constexpr const char* PACKAGE_SCREEN = "LPuzzlePackage";
 constexpr const char* STATISTIC_SCREEN = "LPuzzleStatistic";
-
-// "{0}", "{1}"... of a translated format replaced by the arguments.
-std::string Format(std::string format, std::initializer_list<std::string> args) {
-    int index = 0;
-    for (const std::string& arg : args) {
-        const std::string mark = "{" + std::to_string(index++) + "}";
-        for (size_t at = format.find(mark); at != std::string::npos; at = format.find(mark, at + arg.size()))
-            format.replace(at, mark.size(), arg);
-    }
-    return format;
-}
 
 NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color color) {
     auto& t = parent.Add<NxText>(name);
@@ -269,14 +259,16 @@ void LMainMenu::LoadDaily() {
     const DPuzzleDaily& d = *puzzles->daily._puzzleDaily;
     txtDailyTitle->SetText(Ui().Translate("2_Puzzle/PZ_DAILY") + " (" + std::to_string(d.GetCurrentDone()) +
                            "/" + std::to_string(d.data.size()) + ")");
-    txtDailyDesc1->SetText(Format(Ui().Translate("2_Puzzle/PZ_DAILY_DESC1"), {std::to_string(d.user_done)}));
+    txtDailyDesc1->SetText(
+        NxSdk::NxLanguage::Format(Ui().Translate("2_Puzzle/PZ_DAILY_DESC1"), {std::to_string(d.user_done)}));
     const std::string best = d.username_top.empty() ? "..." : d.username_top;
     std::string time = "...";
     if (!d.time_top.empty()) {
         const auto seconds = vx::ParseIntegerText<std::int32_t>(d.time_top);
         time = NxSdk::NxCommon::ConvertIntegerToTimeString(seconds ? *seconds : 0, false);
     }
-    txtDailyDesc2->SetText(Format(Ui().Translate("2_Puzzle/PZ_DAILY_DESC2"), {best, time}));
+    txtDailyDesc2->SetText(
+        NxSdk::NxLanguage::Format(Ui().Translate("2_Puzzle/PZ_DAILY_DESC2"), {best, time}));
 }
 
 int LMainMenu::EnergyCount(bool* hasItem) {

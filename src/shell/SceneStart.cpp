@@ -21,14 +21,6 @@
 namespace vexaquz {
 namespace {
 
-// "{0}" of a translated format replaced by the argument.
-std::string FormatText(std::string format, const std::string& arg) {
-    static constexpr std::string_view MARK = "{0}";
-    for (size_t at = format.find(MARK); at != std::string::npos; at = format.find(MARK, at + arg.size()))
-        format.replace(at, MARK.size(), arg);
-    return format;
-}
-
 std::string Tr(std::string_view key) {
     return NxSdk::NxLanguage::GetLanguageTranslation(key);
 }
@@ -284,7 +276,7 @@ void SceneStart::OpenReloadAsset() {
 void SceneStart::OpenUpdatePopup() {
     std::string version =
         NxSdk::NxCommon::FillColorString("\"" + newVersion + "\"", NxSdk::NxCommon::HEX_GREEN);
-    std::string content = FormatText(Tr("50_PopupContents/SYS_NEW_VERSION"), version);
+    std::string content = NxSdk::NxLanguage::Format(Tr("50_PopupContents/SYS_NEW_VERSION"), {version});
     vx::Lifetime::Weak self = Life().Watch();
     NxSdk::LPopup::OpenPopup(
         "NEW_VERSION", content,

@@ -219,3 +219,21 @@ TEST(NxLanguageTest, BundleAssetsNamedByPathAndMaterialsPerLanguage) {
 }
 
 }  // namespace
+
+TEST(NxLanguageTest, FormatReplacesEachMarkOnce) {
+    struct Case {
+        const char* format;
+        std::initializer_list<std::string_view> args;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"第{0}天", {"3"}, "第3天"},
+        {"{1} / {0} / {1}", {"a", "b"}, "b / a / b"},
+        // An argument's own marks are not read again; marks without an argument stay.
+        {"{0} {1}", {"{1}", "x"}, "{1} x"},
+        {"{2} {0", {"a"}, "{2} {0"},
+        {"{}{x}{", {"a"}, "{}{x}{"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NxSdk::NxLanguage::Format(c.format, c.args), c.want) << c.format;
+}
