@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,4 +124,40 @@ TEST(PuzzleCatalogue, ForcingPredecessorsLeadBackByCheckAndReply) {
         }
     EXPECT_GT(plain, 0);
     EXPECT_GT(uncaptured, 0);
+}
+
+// Short walks stand in for long ones: records grown from mates in 3 to mates in 4 and 5 are
+// exactly as long as recorded, and a position claimed once is never proven or returned again.
+TEST(PuzzleCatalogue, GrownMatesAreProvenAndClaimedOnce) {
+    std::vector<Position> seeds;
+    for (const PuzzleRecord& r : Catalogue())
+        if (r.mate_in == 3 && seeds.size() < 12) {
+            Position pos;
+            ASSERT_TRUE(pos.SetFen(r.fen, nullptr)) << r.id;
+            seeds.push_back(pos);
+        }
+    LongPuzzleOptions options;
+    options.minMateIn = 4;
+    options.maxMateIn = 5;
+    std::set<std::string> claimed;
+    options.claim = [&](const std::string& fen) { return claimed.insert(fen).second; };
+    MateSearch search(8);
+    MateSolver solver(20);
+    auto grow = [&] {
+        std::mt19937_64 rng(7);
+        std::vector<PuzzleRecord> grown;
+        for (const Position& seed : seeds)
+            for (PuzzleRecord& r : GrowLongPuzzles(rng, seed, 3, search, solver, options))
+                grown.push_back(r);
+        return grown;
+    };
+    const std::vector<PuzzleRecord> grown = grow();
+    ASSERT_FALSE(grown.empty());
+    for (const PuzzleRecord& r : grown) {
+        EXPECT_GE(r.mate_in, 4) << r.fen;
+        EXPECT_LE(r.mate_in, 5) << r.fen;
+        EXPECT_EQ(VerifyPuzzle(r, solver, 50000000), "") << r.fen;
+        EXPECT_EQ(claimed.count(r.fen), 1u) << r.fen;
+    }
+    EXPECT_TRUE(grow().empty()) << "the same walks again must find only claimed positions";
 }
