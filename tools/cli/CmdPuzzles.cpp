@@ -103,7 +103,7 @@ int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int,
     for (const PuzzleRecord& r : kept) {
         if (!seen.insert(r.fen).second) continue;
         found[r.mate_in].push_back(r);
-        seeds.push_back(r);
+        if (r.mate_in < options.maxMateIn) seeds.push_back(r);  // the longest wanted cannot grow
         const auto q = quota.find(r.mate_in);
         if (q != quota.end()) have += int(found[r.mate_in].size()) <= q->second;
     }
@@ -135,7 +135,7 @@ int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int,
                 if (q == quota.end() || int(found[record.mate_in].size()) >= q->second) continue;
                 if (!seen.insert(record.fen).second) continue;
                 found[record.mate_in].push_back(record);
-                seeds.push_back(record);  // a long mate grows further
+                if (record.mate_in < options.maxMateIn) seeds.push_back(record);  // it grows further
                 ++have;
                 std::string saveError;
                 if (!SavePuzzles(out, Interleave(found, "L"), &saveError)) {
