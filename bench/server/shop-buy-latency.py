@@ -1,23 +1,24 @@
 #!/usr/bin/env python3
 """Latency of contended purchases: 24 guest players each buy energy ("shopBuy", 200 gold, so ten
 succeed and the rest are refused for want of gold) over their own keep-alive connection, all at
-once. Prints p50/p90/p99/max of the successful purchases and of all answers.
+once (PLAYERS in the environment changes the 24). Prints p50/p90/p99/max of the successful
+purchases and of all answers.
 Usage: bench/server/shop-buy-latency.py [path/to/vexaquz-server] [requests-per-player]"""
 import http.client
 import json
+import multiprocessing
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import urllib.parse
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 server = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/release/server/app/vexaquz-server")
 per_player = int(sys.argv[2]) if len(sys.argv) > 2 else 40
-players = 24
+players = int(os.environ.get("PLAYERS", "24"))
 
 with tempfile.TemporaryDirectory() as data:
     log = open(os.path.join(data, "server.log"), "w+")
@@ -48,28 +49,33 @@ with tempfile.TemporaryDirectory() as data:
             tokens.append(json.loads(a["data"])["access_token"])
             c.close()
 
-        ok, every = [], []
-        lock = threading.Lock()
-        start = threading.Barrier(players)
+        # One process per player: threads of one Python process would queue on its interpreter
+        # lock and measure the client rather than the server.
+        start = multiprocessing.Barrier(players)
+        results = multiprocessing.Queue()
 
         def buyer(token):
             c = http.client.HTTPConnection("127.0.0.1", port)
             start.wait()
+            mine = []
             for _ in range(per_player):
                 t0 = time.perf_counter()
                 a = post(c, "/api/shopBuy", {"shop_id": "101", "real_price": "200"}, token)
-                dt = (time.perf_counter() - t0) * 1000
-                with lock:
-                    every.append(dt)
-                    if a["error"] == 0:
-                        ok.append(dt)
+                mine.append(((time.perf_counter() - t0) * 1000, a["error"] == 0))
             c.close()
+            results.put(mine)
 
-        threads = [threading.Thread(target=buyer, args=(t,)) for t in tokens]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        procs = [multiprocessing.Process(target=buyer, args=(t,)) for t in tokens]
+        for p in procs:
+            p.start()
+        ok, every = [], []
+        for _ in procs:
+            for dt, paid in results.get():
+                every.append(dt)
+                if paid:
+                    ok.append(dt)
+        for p in procs:
+            p.join()
 
         def stats(name, xs):
             xs = sorted(xs)

@@ -20,7 +20,7 @@ namespace vexaquz::server {
 
 struct AnalysisSettings {
     std::string secret;                     // HS256 key of the tokens; empty: every query is refused
-    double timeCapSeconds = 1.5;            // per query; the deepest completed iteration answers
+    double timeCapSeconds = 2.0;            // per query (the server's --analysis-time-cap-ms default)
     int workers = 0;                        // concurrent searches; 0: one per hardware thread
     std::size_t ttMegabytes = 16;           // transposition table of each worker
     std::function<std::int64_t()> nowUnix;  // clock for token expiry; empty: the system clock

@@ -100,14 +100,20 @@ Reply EconomyApi::ShopBuy(const ApiCall& call) {
     const int64_t cost = item->realPrices[static_cast<size_t>(option)];
     const int days = item->days[static_cast<size_t>(option)];
     auto c = ctx_.db.Acquire();
-    Transaction tx(*c);
-    if (item->productType != PT_PUZZLE) {
+    const auto ownedForever = [&] {
+        if (item->productType == PT_PUZZLE) return false;
         auto& st = c->Query("SELECT expire_at FROM bag WHERE user_id=? AND product_type=? AND img_id=?",
                             call.UserId(), item->productType, item->imgId);
         const bool forever = st.Next() && st.Int(0) == 0;
         st.Bind();
-        if (forever) return Reply::Fail("You already own this item.");
-    }
+        return forever;
+    };
+    // Most contended purchases are refused: refuse them from a read, without queueing for the
+    // writer. The transaction checks again.
+    if (ownedForever()) return Reply::Fail("You already own this item.");
+    if (ctx_.players.Gold(*c, call.UserId()) < cost) return Reply::Fail("You do not have enough gold.");
+    Transaction tx(*c);
+    if (ownedForever()) return Reply::Fail("You already own this item.");
     if (!ctx_.players.SpendGold(*c, call.UserId(), cost)) return Reply::Fail("You do not have enough gold.");
     const int64_t amount = item->productType == PT_PUZZLE ? 1 : days;
     ctx_.players.AddItem(*c, call.UserId(), *item, amount, call.Now());
@@ -124,6 +130,8 @@ Reply EconomyApi::ShopBuyPack(const ApiCall& call) {
     if (!price || OptionByPrice(*item, *price) != 0)
         return Reply::Fail("The price has changed. Please reopen the shop.");
     auto c = ctx_.db.Acquire();
+    if (ctx_.players.Gold(*c, call.UserId()) < item->realPrices[0])
+        return Reply::Fail("You do not have enough gold.");  // from a read, as for shopBuy
     Transaction tx(*c);
     if (!ctx_.players.SpendGold(*c, call.UserId(), item->realPrices[0]))
         return Reply::Fail("You do not have enough gold.");

@@ -107,6 +107,14 @@ void PixelArt::Glyph(int x, int y, char ch, int scale, uint32_t rgb) {
     }
 }
 
+bool PixelArt::Dot(char ch, int col, int row) {
+    if (col < 0 || col >= 5 || row < 0 || row >= 7) return false;
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    for (const auto& g : kFont)
+        if (g.ch == ch) return (g.rows[row] & (16 >> col)) != 0;
+    return false;
+}
+
 int PixelArt::Text(int x, int y, std::string_view text, int scale, uint32_t rgb) {
     for (size_t i = 0; i < text.size(); ++i)
         Glyph(x + static_cast<int>(i) * 6 * scale, y, text[i], scale, rgb);

@@ -30,6 +30,10 @@ public:
         return static_cast<int>(text.size()) * 6 * scale;
     }
     void Glyph(int x, int y, char ch, int scale, uint32_t rgb);
+    // Whether dot (col 0..4, row 0..6) of the glyph is set; false for a character the font lacks.
+    static bool Dot(char ch, int col, int row);
+    // One pixel; outside the canvas it is ignored.
+    void Pixel(int x, int y, uint32_t rgb) { Put(x, y, rgb); }
     // PNG bytes; empty on failure.
     std::string Png() const;
 

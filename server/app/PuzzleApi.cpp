@@ -157,7 +157,13 @@ Reply PuzzleApi::Detail(const ApiCall& call) {
             if (!puzzle) return Reply::Fail("This puzzle is not in today's series.");
         }
     } else {
-        if (id.empty()) id = RandomPuzzle(*c, call.UserId(), "");
+        if (id.empty()) {
+            // "Next" after a game: another puzzle than the one just played, when there is one.
+            auto& st = c->Query("SELECT open_puzzle FROM users WHERE id=?", call.UserId());
+            const std::string current = st.Next() ? st.Text(0) : std::string();
+            st.Bind();
+            id = RandomPuzzle(*c, call.UserId(), current);
+        }
         puzzle = ctx_.catalogue.FindPuzzle(id);
         if (!puzzle) return Reply::Fail("Unknown puzzle.");
     }

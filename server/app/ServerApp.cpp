@@ -1,11 +1,8 @@
 #include "app/ServerApp.h"
 
-#include <sys/socket.h>
-
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
+#include <vector>
 
 #include "app/AccountApi.h"
 #include "app/AccountStore.h"
@@ -58,6 +55,25 @@ void CheckSeedRewards(const GameCatalogue& cat, const PlayerStore& players) {
         if (s.productType == PT_PACKAGE) check("package " + s.shopid, s.note);
 }
 
+// The operator's gift (--send-mail): one message with the reward to every player, in one
+// transaction, so a start that fails half-way sends it to nobody.
+void SendMailToEveryone(Database& db, PlayerStore& players, const std::string& reward, int64_t now) {
+    std::string error;
+    if (!players.CheckReward(reward, &error)) throw std::runtime_error("--send-mail: " + error);
+    auto c = db.Acquire();
+    Transaction tx(*c);
+    std::vector<int64_t> ids;
+    auto& st = c->Query("SELECT id FROM users");
+    while (st.Next())
+        ids.push_back(st.Int(0));
+    st.Bind();
+    for (const int64_t id : ids)
+        players.SendMail(*c, id, 1, "Quà tặng từ VexaQuz",
+                         "Một món quà nhỏ dành cho bạn.\\nChúc bạn chơi vui!", reward, now);
+    tx.Commit();
+    LogInfo("mail: a gift message sent to " + std::to_string(ids.size()) + " players");
+}
+
 ConnectionLimits LimitsOf(const ServerConfig& c) {
     ConnectionLimits l;
     l.maxBodyBytes = c.maxBodyBytes;
@@ -80,6 +96,7 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
     catalogue_ = std::make_unique<GameCatalogue>(config_.seedDir, config_.puzzleFile);
     players_ = std::make_unique<PlayerStore>(*catalogue_, clock_);
     CheckSeedRewards(*catalogue_, *players_);
+    if (!config_.sendMail.empty()) SendMailToEveryone(*db_, *players_, config_.sendMail, clock_.Now());
     tokens_ = std::make_unique<TokenService>(*db_, config_.tokenDays);
     accounts_ = std::make_unique<AccountStore>(config_.passwordIterations);
     captchas_ = std::make_unique<CaptchaStore>();
@@ -97,7 +114,6 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
                                                          *addressLimiter_, *resetLimiter_, *codeLimiter_});
     router_ = std::make_unique<ApiRouter>(*tokens_, [this] { return clock_.Now(); });
 
-    http_.set_tcp_nodelay(true);
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         try {
             if (ep) std::rethrow_exception(ep);
@@ -136,30 +152,12 @@ std::string ServerApp::BaseUrl() const {
 }
 
 bool ServerApp::Start() {
-    if (thread_.joinable()) return true;
-    // cpp-httplib listens with a backlog of 5, so a burst of new clients loses SYNs and waits a
-    // second for the retry. Keep the socket and listen again with a real backlog after binding.
-    int listenFd = -1;
-    http_.set_socket_options([&listenFd](socket_t fd) {
-        int yes = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listenFd = fd;
-    });
-    if (config_.port == 0) {
-        port_ = http_.bind_to_any_port(config_.host);
-        if (port_ <= 0) return false;
-    } else {
-        if (!http_.bind_to_port(config_.host, config_.port)) return false;
-        port_ = config_.port;
-    }
-    if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
+    if (http_.Running()) return true;
+    port_ = http_.Listen(config_.host, config_.port);
+    if (port_ <= 0) return false;
     RegisterRouteGroups();
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
-    // Return only once the accept loop runs: a stop() before that is lost and Stop() would then
-    // wait for ever; it also makes the "listening on" line true when it is printed.
-    for (int i = 0; i < 5000 && !http_.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return http_.is_running();
+    http_.Start();
+    return http_.Running();
 }
 
 void ServerApp::RegisterRouteGroups() {
@@ -177,6 +175,9 @@ void ServerApp::RegisterRouteGroups() {
     adsApi_ = std::make_unique<AdsApi>(*ctx_, base);
     adsApi_->Register(http_, "/api");  // before the router's /api/<key> pattern
     router_->Mount(http_, "/api");
+    // The social sign-ins wait on the social network's check (seconds when it is slow).
+    http_.SetAside("/api/signInFacebook");
+    http_.SetAside("/api/linkFb");
     storage_ = std::make_unique<StorageRoutes>(*ctx_, router_->Keys());
     storage_->Register(http_, base);
 #ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
@@ -184,15 +185,15 @@ void ServerApp::RegisterRouteGroups() {
     AnalysisSettings analysis;
     analysis.secret = analysisSecret_;
     analysis.timeCapSeconds = config_.analysisTimeCapMs / 1000.0;
+    analysis.workers = config_.workers;  // engines are made on demand, at most one per worker
     analysis.nowUnix = [this] { return clock_.Now(); };
     RegisterAnalysisRoutes(http_, "", analysis);
+    http_.SetAside("/analysis/");  // a search holds its thread for up to the time cap
 #endif
 }
 
 void ServerApp::Stop() {
-    if (!thread_.joinable()) return;
     http_.Shutdown();
-    thread_.join();
 }
 
 }  // namespace vexaquz::server

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/BoundedHttpServer.h"
@@ -31,7 +30,7 @@ class StorageRoutes;
 struct ServerContext;
 
 // The whole server: opens the data folder and database, loads the catalogue, registers every
-// route group on one cpp-httplib server and runs it on its own thread until Stop().
+// route group on one server and serves on its threads until Stop().
 // Construction throws std::runtime_error with a readable message when start-up cannot succeed.
 class ServerApp {
 public:
@@ -40,9 +39,9 @@ public:
     ServerApp(const ServerApp&) = delete;
     ServerApp& operator=(const ServerApp&) = delete;
 
-    // Binds (port 0 picks one) and starts serving on a background thread; false when binding fails.
+    // Binds (port 0 picks one) and starts serving on background threads; false when binding fails.
     bool Start();
-    // Stops accepting, lets in-flight requests finish, joins the thread. Idempotent.
+    // Stops accepting, lets in-flight requests finish, joins the threads. Idempotent.
     void Stop();
     int Port() const { return port_; }
     std::string BaseUrl() const;  // http://host:port
@@ -76,7 +75,6 @@ private:
     std::unique_ptr<AdsApi> adsApi_;
     std::unique_ptr<StorageRoutes> storage_;
     BoundedHttpServer http_;
-    std::thread thread_;
     int port_ = 0;
 };
 

@@ -100,6 +100,8 @@ bool ApplyFile(const std::string& path, ServerConfig& c, std::string& error) {
                 c.isAds = v.get<bool>();
             else if (key == "socialVerifyUrl")
                 c.socialVerifyUrl = v.get<std::string>();
+            else if (key == "sendMail")
+                c.sendMail = v.get<std::string>();
             else if (key == "testAnswers")
                 c.testAnswers = v.get<bool>();
             else
@@ -175,6 +177,8 @@ from a build, or VEXAQUZ_DATA_ROOT.
   --workers N              request threads (default 32)
   --mint-analysis-token    print an analysis token for the local game and exit
   --test-answers           tests only: write captcha answers and reset codes to DIR/test-answers/
+  --send-mail REWARD       on start, send every player a gift message with this reward string
+                           ("101-3,1000": shop id-amount entries or gold), then serve
   --help                   this text
 On start the server prints "listening on http://HOST:PORT" and serves until SIGINT or SIGTERM.
 )";
@@ -226,6 +230,8 @@ bool LoadServerConfig(int argc, const char* const* argv, ServerConfig& c, std::s
             c.puzzleFile = v;
         else if (a == "--storage-dir")
             c.storageDir = v;
+        else if (a == "--send-mail")
+            c.sendMail = v;
         else if (a == "--public-url")
             c.publicUrl = v;
         else if (a == "--analysis-secret")

@@ -42,6 +42,9 @@ struct ServerConfig {
     // dataDir/test-answers/ (captcha.txt, reset-code.txt), so a test harness can type them as a
     // player reads them. Never on in a deployment.
     bool testAnswers = false;
+    // Non-empty: on start, every player is sent one message carrying this reward string (the
+    // operator's gift; each start with it sends it again).
+    std::string sendMail;
     bool mintAnalysisToken = false;
     bool help = false;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "accounts/DisplayNameChange.h"
 #include "backend/NxWebServiceRecords.h"
 #include "runtime/Signal.h"
 #include "ui_kit/NxLayer.h"
@@ -29,9 +30,8 @@ public:
     UIAccountField* inputName = nullptr;
 
 private:
-    bool pending_ = false;
-    std::string sentName_;  // trimmed input of the request in flight
-    vx::Connection web_, change_, close_;
+    DisplayNameChange change_;
+    vx::Connection web_, changeClick_, close_;
 };
 
 }  // namespace vexaquz

@@ -24,7 +24,7 @@ struct DMailItem {
     std::int32_t size = 0;  // display height used by the inbox list
 
     bool IsRead() const { return readed == "1"; }
-    void SetRead() { readed = "1"; }
+    void SetRead() { readed.assign(1, '1'); }  // not = "1": GCC 12 warns falsely (-Wrestrict) there
     bool HasReward() const { return !reward.empty(); }
     std::int32_t GetInboxType() const;
     // The line the inbox shows: an invitation (type "5") shows its second line (or the title

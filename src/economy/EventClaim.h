@@ -15,10 +15,10 @@ namespace vexaquz {
 
 class DatabaseManager;
 
-// How the three gift claims ("eventDailyRewardReceived", "levelupRewardReceive",
-// "eventFirstPayReceived") are applied: one rule for all of them, so a gift shows exactly what
-// the server granted. The server sends the new balance in `money`, the gold of this claim in
-// `money_add` and the items in `list_item` (or the gold alone when there are no items).
+// How the gift claims ("eventDailyRewardReceived", "levelupRewardReceive",
+// "eventFirstPayReceived") and a message's reward ("mailRead") are applied: one rule for all of them, so a
+// gift shows exactly what the server granted. The server sends the new balance in `money`, the gold of this
+// claim in `money_add` and the items in `list_item` (or the gold alone when there are no items).
 class EventClaim {
 public:
     EventClaim() = delete;

@@ -16,6 +16,7 @@
 #include "economy/UITabShopOtherItem.h"
 #include "menu/MenuBarController.h"
 #include "menu/MenuLook.h"
+#include "menu/MenuScreenFrame.h"
 #include "runtime/ImageNode.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
@@ -87,39 +88,19 @@ const char* FirstBuyKey(int productType) {
 LShop::LShop(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     position = Position::Bootom;
     layerAnimType = AnimType::None;
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    auto& bg = content.Add<vx::ImageNode>("imgBackground");
-    bg.SetStretch(true);
-    bg.SetTint(vx::Color::Hex(0x3A2214));
-    bg.SetInputEnabled(true);
+    auto& content = MenuScreenFrame::AddContent(*this);
 
     // Under the menu bar's top panel: the back button and the tab strip, then the tab's content.
     const float top = MenuBarController::TOP_HEIGHT + 16;
-    auto& back = content.Add<NxSdk::NxButton>(ui, "btBack");
-    back.SetPanelStyle(MenuLook::Inlay(T::RED, T::GOLD, 34));
-    back.SetAnchor({0, 0});
-    back.SetPivot({0, 0});
-    back.SetSize({68, 68});
-    back.SetPosition({16, top + 6});
-    back.SetLabel("<b>‹</b>");
-    back.Label().SetFontSize(44);
-    back.Label().SetColor(T::GOLD_LIGHT);
+    auto& back = MenuScreenFrame::AddBackButton(ui, content, top);
     btBack = &back;
     back_ = back.AddClickListener([this] { BtBackClickListener(); });
 
-    auto& slide = content.Add<NxSdk::NxButtonSlide>(ui, "tabSlide");
-    slide.SetAnchor({0, 0});
-    slide.SetPivot({0, 0});
-    slide.SetPosition({94, top});
     std::vector<std::string> labels;
     for (const char* key : TAB_KEYS)
         labels.push_back(Tr(key));
-    slide.BuildTabs(labels, {622, 80});
     // Five tabs share the strip: names such as "Hình nền" need the smaller size.
-    for (vx::TextNode* label : slide.txtButtons)
-        if (label) label->SetFontSize(T::TEXT_SMALL - 1);
+    auto& slide = MenuScreenFrame::AddTabStrip(ui, content, top, labels, T::TEXT_SMALL - 1);
     tabSlide = &slide;
     tabs_ = slide.OnTabChange.Connect([this](int index) { OnTabChange(index); });
     if (!slide.buttons.empty()) {
@@ -131,8 +112,6 @@ LShop::LShop(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
         notify.SetActive(false);
         goGoldPackNotify = &notify;
     }
-    for (size_t i = 0; i < slide.buttons.size(); ++i)
-        slide.buttons[i]->SetName("btTab" + std::to_string(i));
 
     auto& area = content.Add<vx::Node>("goTabs");
     area.SetStretch(true, {0, top + 100, 0, MenuBarController::TAB_HEIGHT + 10});

@@ -26,10 +26,16 @@ TabLShopOther::TabLShopOther(NxSdk::NxUiContext& ui) : vx::Node("TabLShopOther")
         NewPlaceholder().SetActive(false);
 }
 
-vx::Node& TabLShopOther::NewPlaceholder() {
-    auto& box = goOtherContent->Add<NxSdk::NxPanel>("goItemNone" + std::to_string(goItemNones.size()),
-                                                    T::Round(vx::Color{70, 40, 24, 255}, T::WOOD_LIGHT, 22));
+vx::Node& TabLShopOther::AddPlaceholder(vx::Node& content, const std::string& name) {
+    auto& box = content.Add<NxSdk::NxPanel>(name, T::Round(vx::Color{70, 40, 24, 255}, T::WOOD_LIGHT, 22));
     box.SetSize({UITabShopOtherItem::WIDTH, UITabShopOtherItem::HEIGHT});
+    box.SetActive(false);
+    return box;
+}
+
+vx::Node& TabLShopOther::NewPlaceholder() {
+    vx::Node& box = AddPlaceholder(*goOtherContent, "goItemNone" + std::to_string(goItemNones.size()));
+    box.SetActive(true);
     goItemNones.push_back(&box);
     return box;
 }
@@ -40,6 +46,11 @@ void TabLShopOther::Place(vx::Node& box, size_t index) {
     box.SetPivot({0, 0});
     box.SetPosition({-rowW / 2 + static_cast<float>(index % PER_ROW) * (UITabShopOtherItem::WIDTH + GAP),
                      GAP + static_cast<float>(index / PER_ROW) * (UITabShopOtherItem::HEIGHT + GAP)});
+}
+
+float TabLShopOther::ContentHeight(size_t count) {
+    const size_t rows = (count + PER_ROW - 1) / PER_ROW;
+    return GAP + static_cast<float>(rows) * (UITabShopOtherItem::HEIGHT + GAP);
 }
 
 size_t TabLShopOther::ShownPlaceholders() const {
@@ -78,10 +89,8 @@ void TabLShopOther::Init(ProductType shopType) {
         goItemNones[i]->SetActive(true);
         Place(*goItemNones[i], entries.size() + i);
     }
-    const size_t rows = (entries.size() + none + PER_ROW - 1) / PER_ROW;
     if (auto* scroll = dynamic_cast<NxSdk::NxScrollView*>(goOtherContent->Parent())) {
-        scroll->SetContentSize(
-            {Size().x, GAP + static_cast<float>(rows) * (UITabShopOtherItem::HEIGHT + GAP)});
+        scroll->SetContentSize({Size().x, ContentHeight(entries.size() + none)});
         scroll->SetContentPosition({0, 0});
     }
 }

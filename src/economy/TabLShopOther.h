@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "backend/StoreEnums.h"
@@ -32,12 +33,18 @@ public:
     ProductType currentType = ProductType::BOARD;
     vx::Node* goOtherContent = nullptr;
 
+    // Where the index-th box of the grid goes in a content `PER_ROW` tiles wide (the bag's tab
+    // lays its tiles out the same way), and the content height of `count` boxes.
+    static void Place(vx::Node& box, size_t index);
+    // An empty box the size of a tile, hidden.
+    static vx::Node& AddPlaceholder(vx::Node& content, const std::string& name);
+    static float ContentHeight(size_t count);
+
     size_t ShownTiles() const { return shown_; }
     size_t ShownPlaceholders() const;
 
 private:
     vx::Node& NewPlaceholder();
-    void Place(vx::Node& box, size_t index);
 
     NxSdk::NxUiContext& ui_;
     size_t shown_ = 0;

@@ -36,26 +36,31 @@ NxPanel& Badge(vx::Node& parent, const std::string& name, vx::Color fill, NxText
 }
 }  // namespace
 
-UITabShopOtherItem::UITabShopOtherItem(NxSdk::NxUiContext& ui, std::string name)
-    : NxButton(ui, std::move(name)), ui_(ui) {
-    SetPanelStyle(T::Round(T::PAPER, T::GOLD_DARK, 22));
-    SetSize({WIDTH, HEIGHT});
-    auto& well = Add<NxPanel>("well", T::Round(T::WOOD_DARK, T::GOLD_DARK, 16));
+UITabShopOtherItem::Face UITabShopOtherItem::BuildFace(NxSdk::NxButton& tile) {
+    tile.SetPanelStyle(T::Round(T::PAPER, T::GOLD_DARK, 22));
+    tile.SetSize({WIDTH, HEIGHT});
+    auto& well = tile.Add<NxPanel>("well", T::Round(T::WOOD_DARK, T::GOLD_DARK, 16));
     well.SetAnchor({0.5F, 0});
     well.SetPivot({0.5F, 0});
     well.SetSize({WIDTH - 24, 150});
     well.SetPosition({0, 12});
     auto& icon = well.Add<vx::ImageNode>("imgIcon");
     icon.SetSize({130, 130});
-    imgIcon = &icon;
-    auto& nameText = ShopLook::Text(*this, "txtName", 24, T::INK);
+    auto& nameText = ShopLook::Text(tile, "txtName", 24, T::INK);
     nameText.SetAnchor({0.5F, 0});
     nameText.SetPivot({0.5F, 0});
     nameText.SetSize({WIDTH - 16, 60});
     nameText.SetPosition({0, 166});
     nameText.SetWrap(true);
     nameText.SetLineSpacing(0.95F);
-    txtName = &nameText;
+    return {&icon, &nameText};
+}
+
+UITabShopOtherItem::UITabShopOtherItem(NxSdk::NxUiContext& ui, std::string name)
+    : NxButton(ui, std::move(name)), ui_(ui) {
+    const Face face = BuildFace(*this);
+    imgIcon = face.icon;
+    txtName = face.name;
     auto& price = ShopLook::Text(*this, "txtPrice", 26, T::RED_DARK);
     price.SetAnchor({0.5F, 1});
     price.SetPivot({0.5F, 1});
@@ -66,20 +71,28 @@ UITabShopOtherItem::UITabShopOtherItem(NxSdk::NxUiContext& ui, std::string name)
     NxText* hotText = nullptr;
     goHot = &Badge(*this, "goHot", T::GOLD_DARK, &hotText);
     hotText->SetText(NxSdk::NxLanguage::GetLanguageTranslation("5_Shops/HOT"));
-    auto& owned = Add<NxPanel>("goBuyed", T::Round(T::JADE, T::GOLD_LIGHT, 24));
-    owned.SetAnchor({1, 0});
-    owned.SetPivot({1, 0});
-    owned.SetSize({48, 48});
-    owned.SetPosition({-8, 8});
-    ShopLook::Text(owned, "mark", 28, T::CREAM).SetText("✓");
-    owned.Find("mark")->SetStretch(true);
-    owned.SetActive(false);
-    goBuyed = &owned;
+    goBuyed = &AddCheckMark(*this, "goBuyed");
+}
+
+vx::Node& UITabShopOtherItem::AddCheckMark(vx::Node& tile, const std::string& name) {
+    auto& mark = tile.Add<NxPanel>(name, T::Round(T::JADE, T::GOLD_LIGHT, 24));
+    mark.SetAnchor({1, 0});
+    mark.SetPivot({1, 0});
+    mark.SetSize({48, 48});
+    mark.SetPosition({-8, 8});
+    ShopLook::Text(mark, "mark", 28, T::CREAM).SetText("✓");
+    mark.Find("mark")->SetStretch(true);
+    mark.SetActive(false);
+    return mark;
 }
 
 std::string UITabShopOtherItem::NameKey(const DShopItem& item) {
+    return NameKey(item.GetProductType(), item.img_id);
+}
+
+std::string UITabShopOtherItem::NameKey(int productType, std::string_view imgId) {
     const char* prefix = nullptr;
-    switch (item.GetProductType()) {
+    switch (productType) {
         case 2:
             prefix = "5_Shops/BOARD_";
             break;
@@ -95,10 +108,37 @@ std::string UITabShopOtherItem::NameKey(const DShopItem& item) {
         default:
             return {};
     }
-    std::string id = item.img_id;
+    std::string id(imgId);
     std::transform(id.begin(), id.end(), id.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return prefix + id;
+}
+
+std::string UITabShopOtherItem::ItemName(int productType, std::string_view imgId,
+                                         const std::string& fallback) {
+    const std::string key = NameKey(productType, imgId);
+    return key.empty() ? fallback : NxSdk::NxLanguage::GetLanguageTranslation(key, fallback);
+}
+
+NxSdk::NxSprite UITabShopOtherItem::Picture(int productType, std::string_view imgId) {
+    const auto* assets = NxSdk::AssetManager::Instance();
+    if (!assets) return {};
+    switch (productType) {
+        case 2:
+            return assets->GetBoardById(imgId);
+        case 3:
+            return assets->GetAvatarById(imgId);
+        case 4:
+            return assets->GetAvatarBorderById(imgId);
+        case 5:
+            return assets->GetBackgroundById(imgId);
+        default:
+            return {};
+    }
+}
+
+vx::Vec2 UITabShopOtherItem::IconSize(int productType) {
+    return productType == 4 ? vx::Vec2{112, 112} : vx::Vec2{130, 130};
 }
 
 void UITabShopOtherItem::LoadItem(const DShopItem& item, bool withPrice) {
@@ -107,32 +147,9 @@ void UITabShopOtherItem::LoadItem(const DShopItem& item, bool withPrice) {
     dItem.GetPrices();  // the list prices, for the discount
     times = dItem.GetTimeExpires();
 
-    NxSdk::NxSprite sprite;
-    if (const auto* assets = NxSdk::AssetManager::Instance()) {
-        switch (dItem.GetProductType()) {
-            case 2:
-                sprite = assets->GetBoardById(dItem.img_id);
-                break;
-            case 3:
-                sprite = assets->GetAvatarById(dItem.img_id);
-                break;
-            case 4:
-                sprite = assets->GetAvatarBorderById(dItem.img_id);
-                break;
-            case 5:
-                sprite = assets->GetBackgroundById(dItem.img_id);
-                break;
-            default:
-                break;
-        }
-    }
-    // Borders are drawn at the second shop icon size, the rest at the first.
-    imgIcon->SetSize(dItem.GetProductType() == 4 ? vx::Vec2{112, 112} : vx::Vec2{130, 130});
-    NxSdk::NxCommon::ShowSprite(*imgIcon, sprite);
-
-    const std::string key = NameKey(dItem);
-    txtName->SetText(key.empty() ? dItem.produc_name
-                                 : NxSdk::NxLanguage::GetLanguageTranslation(key, dItem.produc_name));
+    imgIcon->SetSize(IconSize(dItem.GetProductType()));
+    NxSdk::NxCommon::ShowSprite(*imgIcon, Picture(dItem.GetProductType(), dItem.img_id));
+    txtName->SetText(ItemName(dItem.GetProductType(), dItem.img_id, dItem.produc_name));
 
     ShowSaleOff(dItem.SaleOff());
     txtPrice->SetActive(withPrice);

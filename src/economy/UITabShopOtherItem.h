@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/DShopItem.h"
+#include "common/NxPicture.h"
+#include "runtime/Math.h"
 #include "ui_kit/NxButton.h"
 
 namespace vx {
@@ -52,6 +55,23 @@ public:
 
     // The name key of an entry ("5_Shops/BOARD_WOOD"); empty for other product types.
     static std::string NameKey(const DShopItem& item);
+    static std::string NameKey(int productType, std::string_view imgId);
+    // The translated name of an item, or `fallback` when it has none.
+    static std::string ItemName(int productType, std::string_view imgId, const std::string& fallback);
+    // The catalogue picture of an item of a cosmetic type (boards, avatars, borders, backgrounds).
+    static NxSdk::NxSprite Picture(int productType, std::string_view imgId);
+    // Borders are drawn at the second icon size, the rest at the first.
+    static vx::Vec2 IconSize(int productType);
+
+    // The tile's face, shared with the bag's tiles: the paper card, the dark well with the
+    // picture and the name under it.
+    struct Face {
+        vx::ImageNode* icon = nullptr;
+        NxSdk::NxText* name = nullptr;
+    };
+    static Face BuildFace(NxSdk::NxButton& tile);
+    // The green tick in a tile's top right corner (owned, in use), hidden.
+    static vx::Node& AddCheckMark(vx::Node& tile, const std::string& name);
 
 private:
     NxSdk::NxUiContext& ui_;

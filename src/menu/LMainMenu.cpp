@@ -10,6 +10,7 @@
 #include "menu/MenuLook.h"
 #include "menu/MenuPageScreen.h"
 #include "menu/MenuRewardedAds.h"
+#include "menu/MenuScreenFrame.h"
 #include "puzzle/PuzzleGameState.h"
 #include "puzzle/PuzzleSelection.h"
 #include "runtime/ImageNode.h"
@@ -87,13 +88,7 @@ LMainMenu::LMainMenu(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     position = Position::Bootom;
     layerAnimType = AnimType::None;
 
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    auto& bg = content.Add<vx::ImageNode>("imgBackground");
-    bg.SetStretch(true);
-    bg.SetTint(vx::Color::Hex(0x3A2214));
-    bg.SetInputEnabled(true);
+    auto& content = MenuScreenFrame::AddContent(*this);
     // A soft lighter field behind the cards.
     auto& field = content.Add<NxPanel>(
         "goField", MenuLook::Inlay(vx::Color{80, 47, 27, 255}, vx::Color{92, 56, 33, 255}, 60));

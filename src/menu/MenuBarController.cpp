@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "assets/NxLanguage.h"
+#include "assets/NxLocalization.h"
 #include "backend/APICode.h"
 #include "backend/DListMail.h"
 #include "backend/DatabaseManager.h"
@@ -40,6 +42,7 @@ constexpr int NO_PAGE = -2;
 constexpr std::array<const char*, 3> TAB_KEYS = {"LShop", "LMainMenu", "LPuzzleStatistic"};
 constexpr std::array<int, 3> TAB_PAGES = {MenuPageScreen::PAGE_LAST, NO_PAGE,
                                           MenuPageScreen::PAGE_STATISTIC_RANKING};
+constexpr std::array<const char*, 3> TAB_LABELS = {"SHOP", "HOME", "RANK"};
 
 NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color color) {
     auto& t = parent.Add<NxText>(name);
@@ -231,7 +234,14 @@ void MenuBarController::Build() {
     tabs.SetAnchor({0.5F, 1});
     tabs.SetPivot({0.5F, 1});
     tabs.SetPosition({0, -10});
-    tabs.BuildTabs({"SHOP", "HOME", "RANK"}, {730, TAB_HEIGHT - 12});
+    tabs.BuildTabs({TAB_LABELS.begin(), TAB_LABELS.end()}, {730, TAB_HEIGHT - 12});
+    // The labels follow a change of language made while the bar shows (the profile's settings).
+    if (NxSdk::NxLocalization* loc = NxSdk::NxLanguage::GetLocalization())
+        language_ = loc->onLocalize.Connect([this] {
+            for (size_t i = 0; i < nxMenuSlide->txtButtons.size() && i < TAB_LABELS.size(); ++i)
+                if (vx::TextNode* label = nxMenuSlide->txtButtons[i])
+                    label->SetText("<b>" + ui_.Translate(TAB_LABELS[i]) + "</b>");
+        });
     tabs.timeChange = 0.18F;
     if (auto* track = dynamic_cast<NxPanel*>(tabs.Find("track"))) {
         track->SetInputEnabled(true);

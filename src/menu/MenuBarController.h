@@ -134,7 +134,7 @@ private:
     bool heartDueOnServer_ = false;
     vx::Connection web_, user_, counters_, energy_, countdownDone_;
     vx::Connection clicks_[6];
-    vx::Connection tabs_;
+    vx::Connection tabs_, language_;
 };
 
 }  // namespace vexaquz

@@ -100,10 +100,13 @@ bool GamePuzzleManager::LoadBoard(const std::string& fen, std::string* error) {
         if (board_.PuzzleLoadBoard(GamePlayManager::GetBoardPieceFromFEN(candidate), false, true, &why)) {
             realFen = candidate;
             allFens.clear();
+            moveHistory.clear();
+            historyMarks_.clear();
             tableMoves.reset();
             GiveBackArrows();
             scheduler_.CancelOwner(playLife_);
             ForgetAllQueries();
+            onMovesChanged.Emit();
             return true;
         }
         why = "puzzle position \"" + fen + "\" cannot be placed: " + why;
@@ -118,6 +121,7 @@ bool GamePuzzleManager::LoadBoard(const std::string& fen, std::string* error) {
 void GamePuzzleManager::PuzzleMoveChess(TableItem& itemFrom, TableItem& itemTo) {
     // The board's selection is the mover; the tap path makes it itemFrom.
     TableItem* from = board_.itemLastSelected ? board_.itemLastSelected : &itemFrom;
+    moveHistory.emplace_back(from->x, from->y, itemTo.x, itemTo.y);
     board_.PlayTappedMove(*from, itemTo);
     GamePlayManager::isMyTurn = false;
     tableMoves.reset();
@@ -125,6 +129,7 @@ void GamePuzzleManager::PuzzleMoveChess(TableItem& itemFrom, TableItem& itemTo) 
     ForgetQuery(SUGGET);
     ShowMove(static_cast<int>(allFens.size()) + 1);
     if (GamePlayManager::isGameRuning) After(MOVE_DELAY, [this] { GetAIPuzzleMove(); });
+    onMovesChanged.Emit();
 }
 
 void GamePuzzleManager::PuzzleCheckmateEndgame(bool isWin) {
@@ -143,6 +148,8 @@ void GamePuzzleManager::PuzzleUndo() {
     GiveBackArrows();
     tableMoves.reset();
     if (!allFens.empty()) allFens.pop_back();
+    if (!historyMarks_.empty()) historyMarks_.pop_back();
+    moveHistory.resize(historyMarks_.empty() ? 0 : historyMarks_.back());
     const std::string& fen = allFens.empty() ? realFen : allFens.back();
     // A pending game-over or answer is about the position taken back. Dropped before the
     // reload, whose check handling may itself ask the engine about the restored position.
@@ -155,6 +162,7 @@ void GamePuzzleManager::PuzzleUndo() {
         return;
     }
     ShowMove(static_cast<int>(allFens.size()));
+    onMovesChanged.Emit();
 }
 
 void GamePuzzleManager::PuzzleShowArrow(TableItem& from, TableItem& to) {
@@ -228,9 +236,15 @@ void GamePuzzleManager::OnMoveAnswer(DAIBestMove& answer) {
     }
     const std::string move = answer.GetBestMove();
     // An unreadable move leaves the turn with the engine: only replay, next or leaving remain.
-    if (!board_.PuzzleAIMoveChess(SfsMove(move)))
+    const SfsMove reply(move);
+    if (board_.PuzzleAIMoveChess(reply)) {
+        moveHistory.push_back(reply);
+    } else {
         vx::LogWarning(TAG, "engine move \"" + move + "\" not played");
+    }
     allFens.push_back(board_.GetFENFromBoard());
+    historyMarks_.push_back(moveHistory.size());
+    onMovesChanged.Emit();
 }
 
 void GamePuzzleManager::OnHintAnswer(DAIBestMove& answer) {

@@ -10,6 +10,7 @@
 
 #include "board/BoardHooks.h"
 #include "board/GamePlayManager.h"
+#include "board/SfsMove.h"
 #include "engine/AIServiceManager.h"
 #include "engine/DAIBestMove.h"
 #include "puzzle/PuzzleSessionHooks.h"
@@ -102,6 +103,11 @@ public:
     std::vector<std::string> allFens;
     std::optional<std::array<TableItem*, 2>> tableMoves;  // from-cell, to-cell of the hint shown
     bool isWinCache = false;
+    // The moves played since realFen, the player's and the engine's in turn (notation
+    // coordinates); an undo drops the last pair with its position.
+    std::vector<SfsMove> moveHistory;
+    // After a move was played or taken back, or the position was replaced.
+    vx::Signal<> onMovesChanged;
 
     AIServiceManager* AIService() const { return _aiServiceManager; }
     const vx::Lifetime& Life() const { return life_; }
@@ -145,6 +151,7 @@ private:
     PuzzlePopup* popup_ = nullptr;
     const DatabaseManager* store_ = nullptr;
     std::array<QueryBook, QUERY_KINDS> queries_{};
+    std::vector<size_t> historyMarks_;  // moveHistory's size at each entry of allFens
     bool enabled_ = true;
     vx::Connection listening_;
     // Last: they die first, so no timed work outlives the fields it uses.

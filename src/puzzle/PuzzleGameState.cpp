@@ -22,6 +22,8 @@ PuzzleGameState::PuzzleGameState(NxSdk::WebService::NxWebServiceController& web,
             ApplyDaily(data);
         else if (code == APICode::VEXA_ENERGIE)
             ApplyEnergy(data);
+        else if (code == APICode::USER_GIAITHE)
+            ++solves_;
     });
 }
 

@@ -378,7 +378,6 @@ TEST_F(LifecycleTest, EnergyFullFromTheRecordAndServerTime) {
     Store()._gameConfig.timeAddHeart = 1800;
     SignIn("1001");
     ASSERT_TRUE(FramesUntil([&] { return manager_->SequenceDone(); }));
-    const DateTime now = Store()._items.timeServer;
     struct Case {
         int energy;
         const char* nextTime;  // the record says the next point comes then (server time 07:00:00)
@@ -392,6 +391,8 @@ TEST_F(LifecycleTest, EnergyFullFromTheRecordAndServerTime) {
             R"(,"time_config":1800,"time_server":"2027-01-01 07:00:00","next_time":")" + c.nextTime + "\"}";
         world_->Web().RaiseWebServiceResponse("vexaEnergie", NxSdk::WebService::NxWebServiceStatus::OK,
                                               record, "");
+        // The server time the record arrived at (the store's clock runs on while a slow run goes).
+        const DateTime now = Store()._items.timeServer;
         EXPECT_DOUBLE_EQ(manager_->SecondsUntilEnergyFull(now), c.full) << c.energy << " " << c.nextTime;
         // Five minutes later the first point is that much nearer.
         if (*c.nextTime && c.full > 300) {

@@ -462,3 +462,39 @@ TEST_F(PuzzleSessionTest, SessionLoadsThePlayersBoardStyleOnceTheBoardIsReady) {
 
 }  // namespace
 }  // namespace vexaquz::testing
+
+namespace vexaquz::testing {
+namespace {
+
+// The moves of the game, in turn, from the start: played on a board of their own from realFen
+// they give the board on screen; an undo drops the last pair, a new puzzle all of them.
+TEST_F(PuzzleSessionTest, MoveHistoryFollowsMovesRepliesUndoAndANewPuzzle) {
+    int changes = 0;
+    auto heardChange = session->onMovesChanged.Connect([&] { ++changes; });
+    LoadAndStart("7P1/4a4/3k5/2P3R2/9/9/N8/8B/9/3A1K3 w");
+    for (int pair = 1; pair <= 2; ++pair) {
+        ASSERT_TRUE(PlayHint());
+        ASSERT_TRUE(AwaitReply(Answers()));
+        ASSERT_EQ(session->moveHistory.size(), static_cast<size_t>(2 * pair));
+    }
+    EXPECT_GE(changes, 5);  // the load, two moves, two replies
+    const auto placement = [](const std::string& fen) { return fen.substr(0, fen.find(' ')); };
+    const auto replay = [&] {
+        const int turn = GamePlayManager::currentTurn;
+        GamePlayManager rules;
+        rules.PlaceBoard(GamePlayManager::GetBoardPieceFromFEN(session->realFen));
+        for (const SfsMove& m : session->moveHistory)
+            rules.ApplyMove(*rules.GetTableItem(m.fromCol, m.fromRow), *rules.GetTableItem(m.toCol, m.toRow));
+        GamePlayManager::currentTurn = turn;
+        return placement(rules.GetFENFromBoard());
+    };
+    EXPECT_EQ(replay(), placement(Fen()));
+    session->PuzzleUndo();
+    ASSERT_EQ(session->moveHistory.size(), 2u);
+    EXPECT_EQ(replay(), placement(Fen()));
+    ASSERT_TRUE(session->LoadBoard(MATE_IN_1));
+    EXPECT_TRUE(session->moveHistory.empty());
+}
+
+}  // namespace
+}  // namespace vexaquz::testing

@@ -421,6 +421,20 @@ TEST_F(ServerApiTest, EnergyIsSpentOnRegularPuzzlesAndRegenerates) {
     EXPECT_FALSE(Get("vexaDetail", "?id=nope&daily=0", t).Ok());
 }
 
+TEST_F(ServerApiTest, NextPuzzleIsAnotherThanTheOneJustPlayed) {
+    const std::string t = Guest("dev-next");
+    // A game lost (or left) keeps its puzzle open; "next" (no id) picks another each time.
+    std::string open = "9001";
+    ASSERT_TRUE(Get("vexaDetail", "?id=9001&daily=0", t).Ok());
+    for (int i = 0; i < 4; ++i) {
+        const Answer next = Get("vexaDetail", "?daily=0", t);
+        ASSERT_TRUE(next.Ok());
+        const std::string id = next.data["data"]["id"];
+        EXPECT_NE(id, open);
+        open = id;
+    }
+}
+
 TEST_F(ServerApiTest, SolvedReportIsVerifiedAndPaysOnceWithADoubledBonus) {
     const std::string t = Guest("dev-solve");
     EXPECT_FALSE(Solve(t, "9001", 0).Ok());  // not opened

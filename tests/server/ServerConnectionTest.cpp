@@ -1,11 +1,14 @@
 // Connections and request heads under abuse: slow, idle and oversized clients are cut off by the
 // limits and never keep a normal client waiting; refusals come before the body is read.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "RawSocket.h"
 #include "ServerFixture.h"
+#include "api/AnalysisRoute.h"
 
 namespace vexaquz::server::test {
 namespace {
@@ -83,6 +86,36 @@ TEST_F(ServerConnectionTest, ChunkedBodyIsCutOffAtTheLimitAsItStreams) {
     EXPECT_NE(body.find("access_token"), std::string::npos) << body;
 }
 
+TEST_F(ServerConnectionTest, ContinueComesOnceAndALargeAnswerReachesASlowReader) {
+    // A body within the limit announced with Expect gets one 100 before it is sent, then the answer.
+    RawSocket s(app_->Port());
+    const std::string form = "deviceid=expecting&firebase_token=&platform=android-store";
+    ASSERT_TRUE(
+        s.Send("POST /api/playNow HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+               "Content-Length: " +
+               std::to_string(form.size()) + "\r\n\r\n"));
+    EXPECT_EQ(s.Status(5), 100);
+    ASSERT_TRUE(s.Send(form));
+    const std::string rest = s.ReadAll(5);
+    EXPECT_EQ(rest.find("HTTP/1.1 100"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("HTTP/1.1 200"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("access_token"), std::string::npos) << rest;
+
+    // An answer far larger than the socket's buffers goes out whole to a client that reads late.
+    std::filesystem::create_directories(dir_ / "storage");
+    const std::string big(8 << 20, 'z');
+    std::ofstream(dir_ / "storage" / "big.bin", std::ios::binary) << big;
+    RawSocket r(app_->Port());
+    ASSERT_TRUE(r.Send("GET /storage/big.bin HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string all = r.ReadAll(10);
+    const size_t head = all.find("\r\n\r\n");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(all.rfind("HTTP/1.1 200", 0), 0u) << all.substr(0, 80);
+    EXPECT_EQ(all.size() - head - 4, big.size());
+}
+
 TEST_F(ServerConnectionTest, TricklingAndIdleClientsAreDroppedAfterTheHeadTimeOut) {
     RawSocket idle(app_->Port());
     RawSocket trickle(app_->Port());
@@ -158,6 +191,35 @@ TEST_F(ServerConnectionTest, ConnectionsPerAddressAreCappedWithoutShuttingOutOth
     ASSERT_TRUE(again.Send("GET /storage/version.json HTTP/1.1\r\nHost: x\r\n\r\n"));
     EXPECT_EQ(again.Status(5), 200);
 }
+
+#ifdef VX_SERVER_HAS_ANALYSIS_ROUTE
+// One event loop: every connection shares it with the search below.
+class ServerOneLoopTest : public ServerFixture {
+protected:
+    void Adjust(ServerConfig& c) const override {
+        c.workers = 1;
+        c.analysisTimeCapMs = 1500;
+    }
+};
+
+TEST_F(ServerOneLoopTest, ASearchDoesNotHoldUpTheOtherConnectionsOfItsLoop) {
+    const std::string token = MintAnalysisToken(app_->AnalysisSecret(), now_, 3600);
+    RawSocket search(app_->Port());
+    // The opening position to depth 30: the search runs to its time cap.
+    ASSERT_TRUE(search.Send(
+        "GET "
+        "/analysis/xiangqi/best-move?fen=rnbakabnr%2F9%2F1c5c1%2Fp1p1p1p1p%2F9%2F9%2FP1P1P1P1P%2F1C5C1%2F9%"
+        "2FRNBAKABNR%20w&depth=30 HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: Bearer " +
+        token + "\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(client_->Get("/storage/version.json")->status, 200);
+    EXPECT_EQ(search.ReadAll(0.01), "") << "the search ended before the other requests were answered";
+    const std::string answer = search.ReadAll(10);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 80);
+    EXPECT_NE(answer.find("bestMove"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace vexaquz::server::test

@@ -167,6 +167,16 @@ void GamePlayBoardView::BuildTrays() {
     });
 }
 
+void GamePlayBoardView::SetTraysAbove(bool above) {
+    const float rowY = BoardLayout::TABLE_H / 2 + BoardLayout::TRAY_OFFSET;
+    const float edge = BoardLayout::TABLE_W / 2 - 14;
+    // Half the board's width each, less a gap between the two rows.
+    const float width = above ? (edge - 8) / TRAY_SCALE : TRAY_SLOTS * TRAY_SLOT;
+    goMyBooty->SetPosition({-edge, BoardLayout::BOARD_Y + (above ? -rowY : rowY)});
+    goMyBooty->SetSize({width, 110});
+    goEnemyBooty->SetSize({width, 110});
+}
+
 TableItemNode& GamePlayBoardView::PointNode(const TableItem& item) const {
     return *points_[static_cast<size_t>(item.y * GamePlayManager::colMax + item.x)];
 }

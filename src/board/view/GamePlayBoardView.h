@@ -85,6 +85,10 @@ public:
 
     // The game's name shown on the board (from the remote game configuration).
     void SetGameName(std::string name);
+    // Both captured-piece rows in the band above the board (the own side's from the left end,
+    // the other's from the right, each clipped to its half), so that the band under the board is
+    // free; or back to one row above and one under it.
+    void SetTraysAbove(bool above);
 
     // --- Layout, named as the screen template names them ---
     StateAnimator* stateAnimator = nullptr;

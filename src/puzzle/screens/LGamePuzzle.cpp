@@ -5,6 +5,7 @@
 #include "assets/AssetManager.h"
 #include "assets/NxAudioController.h"
 #include "assets/NxLanguage.h"
+#include "assets/NxLocalization.h"
 #include "backend/APICode.h"
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
@@ -15,7 +16,9 @@
 #include "puzzle/GamePuzzleManager.h"
 #include "puzzle/PuzzleGameState.h"
 #include "puzzle/PuzzleSelection.h"
+#include "puzzle/PuzzleSolutionLine.h"
 #include "puzzle/screens/PuzzleGameHost.h"
+#include "puzzle/screens/UIMoveList.h"
 #include "runtime/ImageNode.h"
 #include "runtime/Log.h"
 #include "shell/GameLifecycle.h"
@@ -136,7 +139,8 @@ LGamePuzzle::LGamePuzzle(NxSdk::NxUiContext& ui, const PuzzleScreenServices& ser
 
 LGamePuzzle::~LGamePuzzle() {
     engineListener_.Disconnect();
-    session_.reset();  // before the board it plays on
+    solutionLine_.reset();  // it listens to the session's engine client
+    session_.reset();       // before the board it plays on
     if (GamePlayManager::Instance() == &boardView_->Board()) GamePlayManager::SetInstance(nullptr);
 }
 
@@ -186,6 +190,8 @@ void LGamePuzzle::Build() {
     adNativeUI = &native;
 
     BuildButtons(content);
+    BuildMoveList(content);
+    BuildReview(content);
     BuildGameOver(content);
     // Above the result backdrop: Exit, Share and Ranking stay at hand after the game.
     BuildHud(content);
@@ -481,6 +487,11 @@ void LGamePuzzle::BuildGameOver(vx::Node& root) {
     clicks_.push_back(goGameOverNext->AddClickListener([this] { BtGameOverNextClickListener(); }));
     goGameOverShare = &make("goGameOverShare", T::Button(T::JADE, T::JADE_DARK, T::GOLD));
     clicks_.push_back(goGameOverShare->AddClickListener([this] { BtGameOverShareClickListener(); }));
+    // The engine's line, on its own row above the others.
+    btSolution = &make("btSolution", T::Button(T::SKY, T::SKY_DARK, T::GOLD_LIGHT));
+    btSolution->SetSize({396, T::TOUCH_MIN + 4});
+    btSolution->SetPosition({0, -(T::TOUCH_MIN + 4) - 16});
+    clicks_.push_back(btSolution->AddClickListener([this] { BtSolutionClickListener(); }));
 }
 
 // Texts follow the language of the moment the screen shows (a cached screen outlives a change).
@@ -507,6 +518,7 @@ void LGamePuzzle::ApplyTexts() {
     goRewardBtX2->SetLabel(Bold("▶ " + Tr("2_Puzzle/PZ_X2") + " x2"));
     static_cast<NxText*>(goReward->Find("txtRewardTitle"))->SetText(Bold(Tr("2_Puzzle/PZ_REWARD")));
     RefreshCosts();
+    ApplyReviewTexts();
 }
 
 // --- Lifecycle ---
@@ -556,8 +568,11 @@ void LGamePuzzle::ShowLayer() {
     if (GameLifecycle* life = GameLifecycle::Instance()) life->PlayMusicBattle();
 
     loadedThisOpening_ = false;
+    if (auto* loc = NxLanguage::GetLocalization())
+        languageChanged_ = loc->onLocalize.Connect([this] { ApplyTexts(); });
     ClearScreen();
     ApplyTexts();
+    LayoutMoveList();
     SendDetail(PuzzleSelection::_puzzleId, PuzzleSelection::_isDaily);
     goBtNext->SetActive(!IsDaily());
     // Three buttons or four, spread across the bar.
@@ -587,6 +602,7 @@ void LGamePuzzle::HideLayer() {
     if (store) store->_setting.suggetChessOn = false;
     webListener_.Disconnect();
     adsListener_.Disconnect();
+    languageChanged_.Disconnect();
     pending_.clear();
     hintInFlight_ = itemInFlight_ = false;
     unsentSolve_.reset();
@@ -598,6 +614,7 @@ void LGamePuzzle::HideLayer() {
         audio->PlayMusicLast();
     }
     ClearScreen();
+    solutionLine_.reset();  // a line still coming is of no use to a hidden screen
     if (auto* config = NxSdk::NxGameConfig::Instance()) config->SetTargetFarmeRate(false);
     if (PuzzleScreenHost* host = Host()) host->SetMenuBarClickable(true);
     // An idle sign-out during a daily puzzle already went back to sign-in: nothing to refresh.
@@ -674,6 +691,7 @@ void LGamePuzzle::OpenLayer(const std::string& key) {
 }
 
 void LGamePuzzle::ClearScreen() {
+    EndReview();
     HideGameOver();
     goTableBlack->SetActive(true);
     // Start only for a puzzle this opening loaded: before that the cover says nothing to press.

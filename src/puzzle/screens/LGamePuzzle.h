@@ -14,6 +14,7 @@
 #include "puzzle/DPuzzleDoneList.h"
 #include "puzzle/PuzzleDailyState.h"
 #include "puzzle/PuzzleSessionHooks.h"
+#include "puzzle/PuzzleSolution.h"
 #include "puzzle/screens/PuzzleScreenHost.h"
 #include "puzzle/screens/PuzzleScreenLayers.h"
 #include "runtime/Signal.h"
@@ -33,7 +34,9 @@ namespace vexaquz {
 class DatabaseManager;
 class GamePlayBoardView;
 class GamePuzzleManager;
+class PuzzleSolutionLine;
 class UILRewardItem;
+class UIMoveList;
 
 // The puzzle screen (layer "LGamePuzzle"): one puzzle played on the board against the analysis
 // engine. Around the board: the puzzle id, the live clock and move count, the energy, hint and
@@ -42,6 +45,12 @@ class UILRewardItem;
 // the double-reward button. It asks for its puzzle ("vexaDetail") when shown, reports a win
 // ("userGiaiThe") and runs the item, free-item and bonus exchanges.
 //
+// Under the board, the move list: the game's moves as numbered pairs in the player's notation,
+// the newest in view and marked; it follows every move, undo and new puzzle, and redraws when
+// the notation or the language changes. After a game, "Solution" on the result panel opens the
+// review: the engine's line from the puzzle's start (asked move by move, kept for the run),
+// stepped back and forward or played on the board, the move list following.
+//
 // The puzzle comes from PuzzleSelection (_puzzleId, _isDaily); the daily record from
 // PuzzleGameState. The screen acts only on answers
 // to its own requests (a count of pending requests per API key), keeps no pointer into the bag
@@ -49,7 +58,8 @@ class UILRewardItem;
 // this opening loaded.
 //
 // Files: LGamePuzzle.cpp builds the screen and runs its lifecycle; LGamePuzzlePlay.cpp holds
-// the buttons, the answers and the result panel.
+// the buttons, the answers and the result panel; LGamePuzzleReview.cpp the move list and the
+// solution review.
 class LGamePuzzle : public NxSdk::NxLayer,
                     public PuzzlePopup,
                     public PuzzleScreenView,
@@ -61,6 +71,7 @@ public:
     static constexpr double MUSIC_RESET_SECONDS = 600;  // away longer: a new background track
     static constexpr int INTERSTITIAL_RATE_WIN = 2;
     static constexpr int INTERSTITIAL_RATE_LOSS = 3;
+    static constexpr double REVIEW_STEP_SECONDS = 1.2;  // auto-play: one move this often
 
     LGamePuzzle(NxSdk::NxUiContext& ui, const PuzzleScreenServices& services);
     ~LGamePuzzle() override;
@@ -93,9 +104,15 @@ public:
     void BtGameOverReplayClickListener();
     void BtGameOverNextClickListener();
     void BtX2ClickListener();
+    void BtSolutionClickListener();
+    void BtReviewBackClickListener();
+    void BtReviewForwardClickListener();
+    void BtReviewPlayClickListener();
+    void BtReviewCloseClickListener();
 
     // Desktop shortcuts: "h" hint, "u" (or "z" with ctrl) undo, "r" replay, "n" next, "escape"
-    // back (the top popup first). False when the key means nothing here.
+    // back (the top popup first); in the review "left" and "right" step and "escape" returns to
+    // the result. False when the key means nothing here.
     bool HandleKey(std::string_view key, bool ctrl);
     bool OnBackKey() override;
     bool OnShortcutKey(const vx::KeyEvent& e) override;
@@ -144,6 +161,14 @@ public:
     NxSdk::NxButton* btShare = nullptr;
     NxSdk::NxButton* btExit = nullptr;
     std::vector<UILRewardItem*> uiRewards;
+    UIMoveList* goMoveList = nullptr;
+    NxSdk::NxButton* btSolution = nullptr;
+    vx::Node* goReview = nullptr;  // the review's bar, in place of the action buttons
+    NxSdk::NxButton* btReviewBack = nullptr;
+    NxSdk::NxButton* btReviewForward = nullptr;
+    NxSdk::NxButton* btReviewPlay = nullptr;
+    NxSdk::NxButton* btReviewClose = nullptr;
+    NxSdk::NxText* txtReviewInfo = nullptr;
 
     // --- State ---
     bool isWin = false;
@@ -170,6 +195,14 @@ public:
     bool HintInFlight() const { return hintInFlight_; }
     bool RewardsDoubled() const { return doubled_; }
     bool ResultUnsent() const { return unsentSolve_.has_value(); }
+    // --- Review ---
+    bool Reviewing() const { return reviewing_; }
+    bool ReviewPlaying() const { return reviewPlaying_; }
+    // Moves shown on the board (0: the start).
+    int ReviewStep() const { return reviewStep_; }
+    // The line under review, as far as it has come; null when none.
+    const PuzzleSolution* ReviewLine() const;
+    bool ReviewLoading() const;
 
     // --- PuzzlePopup ---
     void OpenPopup(const std::string& title, const std::string& content, bool isClose) override;
@@ -233,6 +266,19 @@ private:
     void LayoutRewards(size_t count);
     void RestartClockFromCache();
 
+    // --- Move list and review (LGamePuzzleReview.cpp) ---
+    void BuildMoveList(vx::Node& root);
+    void BuildReview(vx::Node& root);
+    void ApplyReviewTexts();
+    void LayoutMoveList();
+    void ShowGameMoves();
+    void ShowReviewStep(int step);
+    void RefreshReviewInfo();
+    void StopReviewPlay();
+    void EndReview();
+    void OnSolutionProgress();
+    void OnSolutionFinished();
+
     PuzzleScreenServices services_;
     std::unique_ptr<PuzzleScreenHost> ownHost_;  // the game's, when none was given
     GamePlayBoardView* boardView_ = nullptr;
@@ -258,6 +304,17 @@ private:
     std::optional<SolveReport> unsentSolve_;
     std::vector<vx::Connection> clicks_;
     vx::Connection webListener_, adsListener_, engineListener_, dailyRefresh_;
+    vx::Connection movesChanged_, notationChanged_, languageChanged_;
+    vx::Vec2 laidOutFor_;  // the screen size the move list was laid out for
+    // Review: the line being built (one at a time), the finished one under review.
+    std::unique_ptr<PuzzleSolutionLine> solutionLine_;
+    std::optional<PuzzleSolution> review_;
+    std::string reviewKey_;  // the puzzle and start the review is of
+    std::string endFen_;     // the board at the end of the game, put back when the review closes
+    int reviewStep_ = 0;
+    bool reviewing_ = false;
+    bool reviewPlaying_ = false;
+    vx::Lifetime reviewLife_;  // the auto-play timer
 };
 
 }  // namespace vexaquz

@@ -35,6 +35,7 @@ constexpr const char* VIDEO_HINT = "freefzhint";
 constexpr const char* VIDEO_UNDO = "freefzundo";
 constexpr const char* VIDEO_HEART = "freefzheart";
 constexpr const char* VIDEO_X2 = "puzzlefirstx2";
+constexpr float SOLUTION_ROW_H = 108;  // the result card's row of the Solution button
 
 std::string Tr(std::string_view key) {
     return NxLanguage::GetLanguageTranslation(key);
@@ -293,12 +294,22 @@ bool LGamePuzzle::HandleKey(std::string_view key, bool ctrl) {
                 }
             }
         }
+        if (reviewing_) {
+            BtReviewCloseClickListener();
+            return true;
+        }
         if (goGameOver->ActiveSelf()) {
             BtGameOverCloseClickListener();
             return true;
         }
         BtExitClickListener();
         return true;
+    }
+    if (reviewing_) {
+        // The review steps with the arrow keys; nothing else acts on a finished game.
+        if (key == "left") BtReviewBackClickListener();
+        if (key == "right") BtReviewForwardClickListener();
+        return key == "left" || key == "right";
     }
     if (key == "h") {
         BtHintClickListener();
@@ -362,7 +373,7 @@ void LGamePuzzle::ShowGameOver(bool win) {
     const std::string stats = Tr("2_Puzzle/PZ_MOVES") + ": <b>" + txtMove->Text() + "</b>    " + Tr("TIME") +
                               ": <b>" + ClockText(countUp->GetSeconds()) + "</b>";
     txtGameOverInfo->SetText(win ? stats : Tr("2_Puzzle/PZ_LOSE_DESC") + "\n" + stats);
-    gameOverCard_->SetSize({660, 420});
+    gameOverCard_->SetSize({660, 420 + SOLUTION_ROW_H});
 
     if (IsDaily()) {
         const PuzzleDailyState* daily = Daily();
@@ -403,7 +414,7 @@ void LGamePuzzle::ShowRewards(const std::vector<DRewardItem>& rewards) {
     for (size_t i = rewards.size(); i < uiRewards.size(); ++i)
         uiRewards[i]->SetActive(false);
     LayoutRewards(rewards.size());
-    gameOverCard_->SetSize({660, 700});
+    gameOverCard_->SetSize({660, 700 + SOLUTION_ROW_H});
 }
 
 void LGamePuzzle::LayoutRewards(size_t count) {

@@ -1,6 +1,7 @@
 #include "puzzle/screens/LPuzzleStatistic.h"
 
 #include "menu/MenuBarController.h"
+#include "menu/MenuScreenFrame.h"
 #include "puzzle/screens/TabPuzzleList.h"
 #include "puzzle/screens/TabPuzzleRank.h"
 #include "runtime/ImageNode.h"
@@ -26,13 +27,7 @@ LPuzzleStatistic::LPuzzleStatistic(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     position = Position::Bootom;
     layerAnimType = AnimType::None;
 
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    auto& bg = content.Add<vx::ImageNode>("imgBackground");
-    bg.SetStretch(true);
-    bg.SetTint(vx::Color::Hex(0x3A2214));
-    bg.SetInputEnabled(true);
+    auto& content = MenuScreenFrame::AddContent(*this);
 
     auto& pages = content.Add<NxSdk::NxButtonSlide>(ui, "pageSlide");
     pages.SetAnchor({0.5F, 0});

@@ -224,13 +224,19 @@ TEST_F(PuzzleRules, MovesWaitForAPaidHintSoItsArrowIsForThisBoard) {
     LGamePuzzle& s = Open(FirstMate(), false);
     Start();
     const std::string fen = Board().GetFENFromBoard();
-    Tap(s.btHint);
-    // A second press while the first is spent charges nothing.
-    Tap(s.btHint);
-    EXPECT_EQ(s.Pending(APICode::VEXA_USEITEM), 1);
     const SfsMove best = BestMove();
-    TapMove(best);  // held: the board takes no taps until the arrow is in
-    EXPECT_EQ(Board().GetFENFromBoard(), fen);
+    {
+        // The server's database held: the hint cannot be paid before the taps below, however
+        // quickly the server answers.
+        auto held = app_->Db().Acquire();
+        server::Transaction hold(*held);
+        Tap(s.btHint);
+        // A second press while the first is spent charges nothing.
+        Tap(s.btHint);
+        EXPECT_EQ(s.Pending(APICode::VEXA_USEITEM), 1);
+        TapMove(best);  // held: the board takes no taps until the arrow is in
+        EXPECT_EQ(Board().GetFENFromBoard(), fen);
+    }
     ASSERT_TRUE(Pump([&] { return ArrowsShown() == 1; }));
     EXPECT_FALSE(s.HintInFlight());
     TapMove(best);
