@@ -8,12 +8,12 @@ namespace vexaquz::analysis {
 
 namespace {
 
-constexpr int MAX_QUIET = 3;
+constexpr int MAX_QUIET = 4;
 // The quiet-move count that stands for "every move, no threat test": an exhaustive proof.
 constexpr int EXHAUSTIVE = MAX_QUIET;
 // "Mates within n with q quiet moves" and "loses within n" are separate facts of one position.
 constexpr std::uint64_t QUIET_KEY[MAX_QUIET + 1] = {0, 0x51C3A7E92D4B806Full, 0x9E2F64B1C87D3A05ull,
-                                                    0x3B8D0F5A6E1C7294ull};
+                                                    0xA4E07C3D95B2618Full, 0x3B8D0F5A6E1C7294ull};
 constexpr std::uint64_t DEFENDER_KEY = 0xC64E1B7A93F2085Dull;
 constexpr std::uint64_t FREE_CAPTURES_KEY = 0x17D5A3C9E04B6F82ull;
 constexpr std::int8_t NONE_TRUE = 127;
@@ -29,6 +29,13 @@ void SortCandidates(Candidate* list, int count, Move preferred) {
         if (list[i].move == preferred) list[i].order = -1000000;
     std::stable_sort(list, list + count,
                      [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
+}
+
+// The last move of a mate is a check (or takes the last replies away) and spends no quiet move,
+// so a line of n moves spends at most n - 1: more allowed is the same search, and sharing its
+// key lets the table answer for it.
+int Spendable(int n, int quiet) {
+    return quiet == EXHAUSTIVE ? quiet : std::min(quiet, std::max(0, n - 1));
 }
 
 int CaptureValue(const Position& pos, Move m) {
@@ -90,6 +97,7 @@ void MateSearch::Record(std::uint64_t key, int n, bool holds, Move move) {
 
 bool MateSearch::AttackerWins(int n, int quiet) {
     if (Aborted()) return false;
+    quiet = Spendable(n, quiet);
     const std::uint64_t key = pos_.Key() ^ ModeKey(quiet);
     Move preferred = MOVE_NONE;
     if (const Entry* e = Lookup(key)) {
@@ -106,18 +114,21 @@ bool MateSearch::AttackerWins(int n, int quiet) {
     StateInfo st;
     if (n == 1) {
         // The last move: anything that leaves no reply. Checkmates first, then quiet moves that
-        // take the last moves away (a player reads a hint that checks more easily).
-        Move winning = MOVE_NONE;
-        for (int pass = 0; pass < 2 && winning == MOVE_NONE; ++pass)
-            for (Move m : legal) {
-                pos_.DoMove(m, st);
-                const bool mate = pos_.InCheck() == (pass == 0) && !HasLegalMove(pos_);
-                pos_.UndoMove(m, st);
-                if (mate) {
-                    winning = m;
-                    break;
-                }
+        // take the last moves away (a player reads a hint that checks more easily); one pass
+        // over the moves finds both.
+        Move winning = MOVE_NONE, stalemating = MOVE_NONE;
+        for (Move m : legal) {
+            pos_.DoMove(m, st);
+            const bool check = pos_.InCheck();
+            const bool last = (check || stalemating == MOVE_NONE) && !HasLegalMove(pos_);
+            pos_.UndoMove(m, st);
+            if (last && check) {
+                winning = m;
+                break;
             }
+            if (last) stalemating = m;
+        }
+        if (winning == MOVE_NONE) winning = stalemating;
         Record(key, 1, winning != MOVE_NONE, winning);
         return winning != MOVE_NONE;
     }
@@ -188,6 +199,7 @@ bool MateSearch::AttackerWins(int n, int quiet) {
 
 bool MateSearch::DefenderLoses(int n, int quiet) {
     if (Aborted()) return false;
+    quiet = Spendable(n, quiet);
     const std::uint64_t key = pos_.Key() ^ ModeKey(quiet) ^ DEFENDER_KEY;
     Move refutation = MOVE_NONE;
     if (const Entry* e = Lookup(key)) {

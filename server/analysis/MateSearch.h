@@ -26,7 +26,7 @@ namespace vexaquz::analysis {
 
 struct MateLimits {
     int maxMoves = 15;             // longest mate looked for, in attacker moves
-    int quietMoves = 2;            // quiet attacker moves allowed in one line
+    int quietMoves = 3;            // quiet attacker moves allowed in one line
     int maxQuietMate = 5;          // longest mate looked for with quiet moves when checks find none
     int exhaustiveUpTo = 3;        // mates this short are also looked for among every move
     std::uint64_t nodeBudget = 0;  // 0: none

@@ -50,6 +50,24 @@ MateSolver::MateSolver(int tableBits) {
     mask_ = table_.size() - 1;
 }
 
+MateSolver::Entry* MateSolver::Find(std::uint64_t key) {
+    Entry* bucket = &table_[key & mask_ & ~std::uint64_t(1)];
+    if (bucket[0].key == key) return &bucket[0];
+    if (bucket[1].key == key) return &bucket[1];
+    return nullptr;
+}
+
+MateSolver::Entry& MateSolver::Store(std::uint64_t key) {
+    if (Entry* e = Find(key)) return *e;
+    // Of the two slots, the one whose facts cover fewer moves goes: a deep fact saved the most
+    // work and is the costliest to find again.
+    Entry* bucket = &table_[key & mask_ & ~std::uint64_t(1)];
+    auto reach = [](const Entry& e) { return std::max<int>(e.maxFalse, e.minTrue == 127 ? -1 : e.minTrue); };
+    Entry& victim = reach(bucket[0]) <= reach(bucket[1]) ? bucket[0] : bucket[1];
+    victim = Entry{key};
+    return victim;
+}
+
 std::uint64_t MateSolver::ModeKey() const {
     return options_.checksOnly ? CHECKS_ONLY_KEY : 0;
 }
@@ -68,19 +86,16 @@ bool MateSolver::AttackerWins(int n) {
         return false;
     }
     const std::uint64_t key = pos_.Key() ^ ModeKey();
-    {
-        const Entry& e = Slot(key);
-        if (e.key == key) {
-            if (e.minTrue <= n) return true;
-            if (e.maxFalse >= n) return false;
-        }
+    Move preferred = MOVE_NONE;
+    if (const Entry* e = Find(key)) {
+        if (e->minTrue <= n) return true;
+        if (e->maxFalse >= n) return false;
+        preferred = e->move;
     }
     MoveList legal;
     GenerateLegal(pos_, GenType::ALL, legal);
-    const Entry& cached = Slot(key);
     Move ordered[MAX_MOVES];
-    const int count = OrderAttackerMoves(pos_, legal, cached.key == key ? cached.move : MOVE_NONE,
-                                         options_.checksOnly, ordered);
+    const int count = OrderAttackerMoves(pos_, legal, preferred, options_.checksOnly, ordered);
     bool win = false;
     Move winning = MOVE_NONE;
     StateInfo st;
@@ -91,8 +106,7 @@ bool MateSolver::AttackerWins(int n) {
         if (win) winning = ordered[i];
     }
     if (aborted_) return false;
-    Entry& e = Slot(key);
-    if (e.key != key) e = Entry{key};
+    Entry& e = Store(key);
     if (win) {
         e.minTrue = std::int8_t(std::min<int>(e.minTrue, n));
         e.move = winning;
@@ -110,13 +124,10 @@ bool MateSolver::DefenderLoses(int n) {
     }
     const std::uint64_t key = pos_.Key() ^ ModeKey() ^ DEFENDER_KEY;
     Move refutation = MOVE_NONE;
-    {
-        const Entry& e = Slot(key);
-        if (e.key == key) {
-            if (e.minTrue <= n) return true;
-            if (e.maxFalse >= n) return false;
-            refutation = e.move;
-        }
+    if (const Entry* e = Find(key)) {
+        if (e->minTrue <= n) return true;
+        if (e->maxFalse >= n) return false;
+        refutation = e->move;
     }
     MoveList legal;
     GenerateLegal(pos_, GenType::ALL, legal);
@@ -139,8 +150,7 @@ bool MateSolver::DefenderLoses(int n) {
             break;
         }
     }
-    Entry& e = Slot(key);
-    if (e.key != key) e = Entry{key};
+    Entry& e = Store(key);
     if (loses) {
         e.minTrue = std::int8_t(std::min<int>(e.minTrue, n));
     } else {

@@ -48,7 +48,9 @@ private:
     void Begin(const Options& options);
     bool AttackerWins(int n);
     bool DefenderLoses(int n);
-    Entry& Slot(std::uint64_t key) { return table_[key & mask_]; }
+    // Two slots per bucket: the matching entry, else none / the slot to overwrite.
+    Entry* Find(std::uint64_t key);
+    Entry& Store(std::uint64_t key);
     std::uint64_t ModeKey() const;
 
     Position pos_;

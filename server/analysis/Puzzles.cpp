@@ -192,38 +192,74 @@ std::optional<PuzzleRecord> TryGeneratePuzzle(std::mt19937_64& rng, MateSolver& 
     return record;
 }
 
-std::vector<Position> ForcingPredecessors(const Position& pos, int maxEvasions) {
+namespace {
+
+// Whether one more piece of the type and colour keeps the standard set (two of a kind, five
+// soldiers) and may stand on the square.
+bool MayAdd(const Position& pos, int sq, Piece piece) {
+    const PieceType t = TypeOf(piece);
+    const std::vector<int> points = Points(t, ColorOf(piece));
+    if (std::find(points.begin(), points.end(), sq) == points.end()) return false;
+    int count = 0;
+    for (int s = 0; s < SQUARE_NB; ++s)
+        count += pos.PieceOn(s) == piece;
+    return count < (t == PAWN ? 5 : 2);
+}
+
+}  // namespace
+
+std::vector<Position> ForcingPredecessors(const Position& pos, const BackwardStep& step) {
     std::vector<Position> out;
     if (pos.SideToMove() != RED) return out;
+    // Red pieces Black's reply may have taken; Black pieces Red's check may have taken (weak
+    // ones, so that the longer line stays forced).
+    constexpr PieceType SACRIFICES[] = {ROOK, KNIGHT, CANNON, PAWN};
+    constexpr PieceType TAKEN[] = {PAWN, ADVISOR, BISHOP};
+    const int pieces = pos.PieceCount();
     for (int blackTo = 0; blackTo < SQUARE_NB; ++blackTo) {
         const Piece black = pos.PieceOn(blackTo);
         if (black == NO_PIECE || ColorOf(black) != BLACK) continue;
         for (int blackFrom = 0; blackFrom < SQUARE_NB; ++blackFrom) {
             if (pos.PieceOn(blackFrom) != NO_PIECE) continue;
-            Position beforeBlack = pos;
-            beforeBlack.Put(blackTo, NO_PIECE);
-            beforeBlack.Put(blackFrom, black);
-            beforeBlack.SetSideToMove(BLACK);
-            if (!beforeBlack.InCheck() || !IsLegalMove(beforeBlack, MakeMove(blackFrom, blackTo))) continue;
-            MoveList evasions;
-            GenerateLegal(beforeBlack, GenType::ALL, evasions, true);
-            if (evasions.size > maxEvasions) continue;
-            for (int redTo = 0; redTo < SQUARE_NB; ++redTo) {
-                const Piece red = beforeBlack.PieceOn(redTo);
-                if (red == NO_PIECE || ColorOf(red) != RED) continue;
-                for (int redFrom = 0; redFrom < SQUARE_NB; ++redFrom) {
-                    if (beforeBlack.PieceOn(redFrom) != NO_PIECE) continue;
-                    Position before = beforeBlack;
-                    before.Put(redTo, NO_PIECE);
-                    before.Put(redFrom, red);
-                    before.SetSideToMove(RED);
-                    if (!before.Validate().empty() || before.InCheck()) continue;
-                    if (!IsLegalMove(before, MakeMove(redFrom, redTo))) continue;
-                    // The check must come from Red's move, not stand already.
-                    Position probe = before;
-                    probe.SetSideToMove(BLACK);
-                    if (probe.InCheck()) continue;
-                    out.push_back(before);
+            std::vector<Piece> left = {NO_PIECE};  // what stood on blackTo before Black's reply
+            if (step.uncaptures && pieces < step.maxPieces)
+                for (PieceType t : SACRIFICES)
+                    if (MayAdd(pos, blackTo, MakePiece(RED, t))) left.push_back(MakePiece(RED, t));
+            for (Piece sacrificed : left) {
+                Position beforeBlack = pos;
+                beforeBlack.Put(blackTo, sacrificed);
+                beforeBlack.Put(blackFrom, black);
+                beforeBlack.SetSideToMove(BLACK);
+                if (!beforeBlack.InCheck() || !IsLegalMove(beforeBlack, MakeMove(blackFrom, blackTo)))
+                    continue;
+                MoveList evasions;
+                GenerateLegal(beforeBlack, GenType::ALL, evasions, true);
+                if (evasions.size > step.maxEvasions) continue;
+                const int piecesBefore = beforeBlack.PieceCount();
+                for (int redTo = 0; redTo < SQUARE_NB; ++redTo) {
+                    const Piece red = beforeBlack.PieceOn(redTo);
+                    if (red == NO_PIECE || ColorOf(red) != RED) continue;
+                    for (int redFrom = 0; redFrom < SQUARE_NB; ++redFrom) {
+                        if (beforeBlack.PieceOn(redFrom) != NO_PIECE) continue;
+                        std::vector<Piece> taken = {NO_PIECE};
+                        if (step.uncaptures && piecesBefore < step.maxPieces)
+                            for (PieceType t : TAKEN)
+                                if (MayAdd(beforeBlack, redTo, MakePiece(BLACK, t)))
+                                    taken.push_back(MakePiece(BLACK, t));
+                        for (Piece victim : taken) {
+                            Position before = beforeBlack;
+                            before.Put(redTo, victim);
+                            before.Put(redFrom, red);
+                            before.SetSideToMove(RED);
+                            if (!before.Validate().empty() || before.InCheck()) continue;
+                            if (!IsLegalMove(before, MakeMove(redFrom, redTo))) continue;
+                            // The check must come from Red's move, not stand already.
+                            Position probe = before;
+                            probe.SetSideToMove(BLACK);
+                            if (probe.InCheck()) continue;
+                            out.push_back(before);
+                        }
+                    }
                 }
             }
         }
@@ -237,8 +273,16 @@ std::vector<PuzzleRecord> GrowLongPuzzles(std::mt19937_64& rng, const Position& 
     std::vector<PuzzleRecord> out;
     Position pos = seed;
     for (int length = seedMateIn; length < options.maxMateIn;) {
-        std::vector<Position> before = ForcingPredecessors(pos, options.maxEvasions);
+        BackwardStep step;
+        step.maxEvasions = options.maxEvasions;
+        step.uncaptures = options.uncaptures;
+        step.maxPieces = options.maxPieces;
+        std::vector<Position> before = ForcingPredecessors(pos, step);
         std::shuffle(before.begin(), before.end(), rng);
+        // Plain steps first: an extra piece most often shortens the mate or loses it.
+        std::stable_partition(before.begin(), before.end(),
+                              [&](const Position& p) { return p.PieceCount() == pos.PieceCount(); });
+        if (int(before.size()) > options.maxTriesPerStep) before.resize(std::size_t(options.maxTriesPerStep));
         bool grown = false;
         for (const Position& candidate : before) {
             MateLimits limits;
@@ -261,14 +305,16 @@ std::vector<PuzzleRecord> GrowLongPuzzles(std::mt19937_64& rng, const Position& 
         screen.maxMoves = length;
         screen.nodeBudget = options.screenBudget;
         const MateOutcome quick = search.FindMate(pos, screen);
-        if (quick.moves != length) continue;
+        // A walk stops where its length is wrong or unproven: every longer step would build on it.
+        if (quick.moves != length) break;
         PuzzleRecord record;
         record.fen = pos.Fen();
         record.pieces = pos.PieceCount();
+        if (options.claim && !options.claim(record.fen)) continue;  // proven (or tried) elsewhere
         MateSolver::Options exact;
         exact.nodeBudget = options.proofBudget;
         const int fastest = solver.ShortestMate(pos, length, exact);
-        if (fastest < options.minMateIn || fastest > options.maxMateIn) continue;  // unproven, or short
+        if (fastest != length) break;  // unproven, or a faster mate
         record.mate_in = fastest;
         out.push_back(record);
     }

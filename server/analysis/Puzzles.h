@@ -6,6 +6,7 @@
 // within mate_in and does not within mate_in - 1.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -47,22 +48,36 @@ std::optional<PuzzleRecord> TryGeneratePuzzle(std::mt19937_64& rng, MateSolver& 
 // Long mates (8 moves and more) are rare among random positions; they are grown backwards
 // from shorter ones instead. A forcing predecessor of a position with Red to move is the
 // position one move pair earlier where Red's move gives check (leaving Black at most
-// maxEvasions replies) and Black's reply leads to it; neither move captures.
-std::vector<Position> ForcingPredecessors(const Position& pos, int maxEvasions);
+// maxEvasions replies) and Black's reply leads to it. With uncaptures, Black's reply may also
+// have taken a Red piece (a sacrifice, put back on the square Black moved to) and Red's check
+// may have taken a Black pawn, advisor or elephant, while the board keeps at most maxPieces.
+struct BackwardStep {
+    int maxEvasions = 4;
+    bool uncaptures = true;
+    int maxPieces = 18;
+};
+std::vector<Position> ForcingPredecessors(const Position& pos, const BackwardStep& step);
 
 struct LongPuzzleOptions {
     int minMateIn = 8;
     int maxMateIn = 12;
     int maxEvasions = 4;
+    bool uncaptures = true;
+    int maxPieces = 18;
+    int maxTriesPerStep = 120;              // predecessors measured before a walk gives up
     std::uint64_t stepBudget = 400000;      // mate search nodes to measure one predecessor
     std::uint64_t screenBudget = 20000000;  // mate search nodes looking for a faster mate first
-    std::uint64_t proofBudget = 50000000;   // exact solver nodes to prove a record
+    std::uint64_t proofBudget = 80000000;   // exact solver nodes to prove a record
+    // Asked before a position's exact proof; false skips it (already proven or tried, perhaps
+    // on another thread). None: every position is proven.
+    std::function<bool(const std::string& fen)> claim;
 };
 
 // One walk back from `seed` (Red to move, a proven mate): predecessors whose checks-first mate is
-// one move longer, tried in random order, step by step. Every position of minMateIn..maxMateIn
-// moves the walk reaches is proven exactly with the solver (its fastest mate, which may be
-// shorter than the walk's); those that hold are returned.
+// one move longer, tried in random order (plain steps before uncaptures), step by step. Every
+// position of minMateIn..maxMateIn moves the walk reaches is screened by the mate search with
+// quiet moves and then proven exactly with the solver; the walk ends at the first that has a
+// faster mate or is not proven within the budget. The proven ones are returned.
 std::vector<PuzzleRecord> GrowLongPuzzles(std::mt19937_64& rng, const Position& seed, int seedMateIn,
                                           MateSearch& search, MateSolver& solver,
                                           const LongPuzzleOptions& options);

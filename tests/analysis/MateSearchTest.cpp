@@ -196,3 +196,22 @@ TEST(MateSearch, LongCatalogueSampleIsProvenAndAnswered) {
         EXPECT_EQ(mate.moves, length) << r->id << " " << r->fen;
     }
 }
+
+TEST(MateSearch, FindsMatesOpenedByQuietMoves) {
+    // Mates whose first moves check nothing: a search by checks alone finds only slower ones.
+    struct Case {
+        const char* fen;
+        int mateIn;
+    };
+    const Case cases[] = {
+        {"5kN2/9/3a1P3/9/5R3/2p4r1/9/3K1A3/C8/9 w", 5},  // three quiet moves, then an evasion and mate
+    };
+    MateSolver solver(22);
+    MateSearch search(16);
+    for (const Case& c : cases) {
+        const Position pos = FromFen(c.fen);
+        const MateOutcome mate = search.FindMate(pos, {});
+        EXPECT_EQ(mate.moves, c.mateIn) << c.fen;
+        EXPECT_EQ(solver.LosesWithin(After(pos, mate.move), c.mateIn - 1, {}), 1) << c.fen;
+    }
+}

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "analysis/Engine.h"
+#include "analysis/MoveGen.h"
 #include "analysis/Puzzles.h"
 
 using namespace vexaquz::analysis;
@@ -71,4 +74,90 @@ TEST(PuzzleCatalogue, EngineFindsFastestMates) {
         fastest += q == AnswerQuality::FASTEST;
     }
     EXPECT_GE(fastest * 100, int(STRENGTH_PUZZLES) * 95) << fastest << " of " << STRENGTH_PUZZLES;
+}
+
+// Long mates grow backwards: each predecessor must reach the position by a checking Red move
+// that leaves Black at most maxEvasions replies and one of those replies. Uncaptures add the
+// piece taken by either move, and only then does the piece count change.
+TEST(PuzzleCatalogue, ForcingPredecessorsLeadBackByCheckAndReply) {
+    const std::vector<PuzzleRecord> records = Catalogue();
+    std::vector<Position> seeds;
+    for (const PuzzleRecord& r : records)
+        if (r.mate_in >= 5 && seeds.size() < 3) {
+            Position pos;
+            ASSERT_TRUE(pos.SetFen(r.fen, nullptr)) << r.id;
+            seeds.push_back(pos);
+        }
+    int plain = 0, uncaptured = 0;
+    for (const Position& pos : seeds)
+        for (bool uncaptures : {false, true}) {
+            BackwardStep step;
+            step.maxEvasions = 3;
+            step.uncaptures = uncaptures;
+            for (Position before : ForcingPredecessors(pos, step)) {
+                ASSERT_EQ(before.Validate(), "") << before.Fen();
+                ASSERT_EQ(before.SideToMove(), RED);
+                ASSERT_FALSE(before.InCheck()) << before.Fen();
+                const bool more = before.PieceCount() > pos.PieceCount();
+                ASSERT_TRUE(uncaptures || !more) << before.Fen();
+                ASSERT_LE(before.PieceCount(), pos.PieceCount() + 2) << before.Fen();
+                (more ? uncaptured : plain) += 1;
+                bool leads = false;
+                MoveList red;
+                GenerateLegal(before, GenType::ALL, red);
+                for (Move r : red) {
+                    StateInfo st;
+                    before.DoMove(r, st);
+                    MoveList black;
+                    GenerateLegal(before, GenType::ALL, black);
+                    if (before.InCheck() && black.size <= step.maxEvasions)
+                        for (Move b : black) {
+                            StateInfo st2;
+                            before.DoMove(b, st2);
+                            leads = leads || before.Key() == pos.Key();
+                            before.UndoMove(b, st2);
+                        }
+                    before.UndoMove(r, st);
+                }
+                ASSERT_TRUE(leads) << before.Fen() << " does not lead to " << pos.Fen();
+            }
+        }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(uncaptured, 0);
+}
+
+// Short walks stand in for long ones: records grown from mates in 3 to mates in 4 and 5 are
+// exactly as long as recorded, and a position claimed once is never proven or returned again.
+TEST(PuzzleCatalogue, GrownMatesAreProvenAndClaimedOnce) {
+    std::vector<Position> seeds;
+    for (const PuzzleRecord& r : Catalogue())
+        if (r.mate_in == 3 && seeds.size() < 12) {
+            Position pos;
+            ASSERT_TRUE(pos.SetFen(r.fen, nullptr)) << r.id;
+            seeds.push_back(pos);
+        }
+    LongPuzzleOptions options;
+    options.minMateIn = 4;
+    options.maxMateIn = 5;
+    std::set<std::string> claimed;
+    options.claim = [&](const std::string& fen) { return claimed.insert(fen).second; };
+    MateSearch search(8);
+    MateSolver solver(20);
+    auto grow = [&] {
+        std::mt19937_64 rng(7);
+        std::vector<PuzzleRecord> grown;
+        for (const Position& seed : seeds)
+            for (PuzzleRecord& r : GrowLongPuzzles(rng, seed, 3, search, solver, options))
+                grown.push_back(r);
+        return grown;
+    };
+    const std::vector<PuzzleRecord> grown = grow();
+    ASSERT_FALSE(grown.empty());
+    for (const PuzzleRecord& r : grown) {
+        EXPECT_GE(r.mate_in, 4) << r.fen;
+        EXPECT_LE(r.mate_in, 5) << r.fen;
+        EXPECT_EQ(VerifyPuzzle(r, solver, 50000000), "") << r.fen;
+        EXPECT_EQ(claimed.count(r.fen), 1u) << r.fen;
+    }
+    EXPECT_TRUE(grow().empty()) << "the same walks again must find only claimed positions";
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -63,11 +64,13 @@ std::vector<PuzzleRecord> Interleave(std::map<int, std::vector<PuzzleRecord>>& f
     return records;
 }
 
-// Long mates: walks back from the seed catalogue's mates of 5 moves and more, on several
-// threads, writing the catalogue after every new record so that a stopped run keeps its work.
+// Long mates: walks back from the seed catalogue's mates of 5 moves and more and from the long
+// mates found so far, on several threads, writing the catalogue after every new record so that a
+// stopped run keeps its work. An existing OUT is kept and extended: a run resumes where the last
+// one stopped.
 int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int, int>& quota,
                  const std::string& from, int threads, double seconds, int evasions) {
-    std::vector<PuzzleRecord> seeds, all;
+    std::vector<PuzzleRecord> seeds, all, kept;
     std::string error;
     if (!LoadPuzzles(from, all, &error)) {
         std::fprintf(stderr, "puzzles generate: %s\n", error.c_str());
@@ -79,16 +82,31 @@ int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int,
         std::fprintf(stderr, "puzzles generate: %s has no mates of 5 moves or more to grow\n", from.c_str());
         return 2;
     }
+    if (std::filesystem::exists(out) && !LoadPuzzles(out, kept, &error)) {
+        std::fprintf(stderr, "puzzles generate: %s (not overwritten)\n", error.c_str());
+        return 2;
+    }
     LongPuzzleOptions options;
     options.maxEvasions = evasions;
     options.minMateIn = quota.begin()->first;
     options.maxMateIn = quota.rbegin()->first;
     std::mutex mutex;
     std::map<int, std::vector<PuzzleRecord>> found;
-    std::set<std::string> seen;
+    std::set<std::string> seen, claimed;
+    options.claim = [&](const std::string& fen) {
+        std::lock_guard lock(mutex);
+        return !seen.count(fen) && claimed.insert(fen).second;
+    };
     int wanted = 0, have = 0;
     for (const auto& [mate, count] : quota)
         wanted += count;
+    for (const PuzzleRecord& r : kept) {
+        if (!seen.insert(r.fen).second) continue;
+        found[r.mate_in].push_back(r);
+        if (r.mate_in < options.maxMateIn) seeds.push_back(r);  // the longest wanted cannot grow
+        const auto q = quota.find(r.mate_in);
+        if (q != quota.end()) have += int(found[r.mate_in].size()) <= q->second;
+    }
     bool saveFailed = false;
     const auto start = std::chrono::steady_clock::now();
     auto timeLeft = [&] {
@@ -98,14 +116,17 @@ int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int,
     auto work = [&](int index) {
         std::mt19937_64 rng(seed * 7919 + std::uint64_t(index));
         MateSearch search(16);
-        MateSolver solver(22);
+        MateSolver solver(24);
         for (;;) {
             {
                 std::lock_guard lock(mutex);
                 if (have >= wanted || saveFailed || !timeLeft()) return;
             }
-            const PuzzleRecord& from =
-                seeds[std::uniform_int_distribution<std::size_t>(0, seeds.size() - 1)(rng)];
+            PuzzleRecord from;
+            {
+                std::lock_guard lock(mutex);
+                from = seeds[std::uniform_int_distribution<std::size_t>(0, seeds.size() - 1)(rng)];
+            }
             Position pos;
             if (!pos.SetFen(from.fen, nullptr)) continue;
             for (PuzzleRecord& record : GrowLongPuzzles(rng, pos, from.mate_in, search, solver, options)) {
@@ -114,6 +135,7 @@ int GenerateLong(const std::string& out, std::uint64_t seed, const std::map<int,
                 if (q == quota.end() || int(found[record.mate_in].size()) >= q->second) continue;
                 if (!seen.insert(record.fen).second) continue;
                 found[record.mate_in].push_back(record);
+                if (record.mate_in < options.maxMateIn) seeds.push_back(record);  // it grows further
                 ++have;
                 std::string saveError;
                 if (!SavePuzzles(out, Interleave(found, "L"), &saveError)) {
