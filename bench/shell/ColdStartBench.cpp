@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
     vexaquz::server::ServerConfig c;
     c.port = 0;
     c.dataDir = (g_root / "server").string();
-    c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
-    c.puzzleFile = std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json";
+    c.seedDir = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "server").string();
+    c.puzzleFile = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string();
     c.storageDir = StorageDir();
     int code = 0;
     {

@@ -1,6 +1,7 @@
 // The engine's fast board and the game's board rules are separate implementations of Xiangqi:
 // their perft counts must agree on every catalogue position (each checks the other).
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@
 TEST(CrossCheck, EnginePerftMatchesBoardRules) {
     std::vector<vexaquz::analysis::PuzzleRecord> records;
     std::string error;
-    ASSERT_TRUE(vexaquz::analysis::LoadPuzzles(std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json",
-                                               records, &error))
+    ASSERT_TRUE(vexaquz::analysis::LoadPuzzles(
+        (std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string(), records, &error))
         << error;
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
     const std::size_t count = std::min<std::size_t>(records.size(), 40);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <map>
 #include <random>
@@ -26,7 +27,8 @@ constexpr std::size_t STRENGTH_PUZZLES = 56;
 std::vector<PuzzleRecord> Catalogue() {
     std::vector<PuzzleRecord> records;
     std::string error;
-    EXPECT_TRUE(LoadPuzzles(std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json", records, &error))
+    EXPECT_TRUE(LoadPuzzles((std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string(),
+                            records, &error))
         << error;
     return records;
 }

@@ -2,6 +2,7 @@
 // gift once after buying with gold and the level gift of its level once, each claim showing what
 // the server granted; the screens in Vietnamese and Chinese.
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <atomic>
@@ -77,8 +78,8 @@ protected:
         server::ServerConfig c;
         c.port = 0;
         c.dataDir = dir.string();
-        c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
-        c.puzzleFile = std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json";
+        c.seedDir = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "server").string();
+        c.puzzleFile = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string();
         c.storageDir = VX_STORAGE_DIR;
         c.passwordIterations = 1000;
         c.workers = 8;

@@ -82,7 +82,7 @@ protected:
         vexaquz::server::ServerConfig c;
         c.port = 0;
         c.dataDir = (dir.Path() / "server").string();
-        c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
+        c.seedDir = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "server").string();
         c.puzzleFile = (dir.Path() / "no-catalogue.json").string();
         c.storageDir = (dir.Path() / "server" / "storage").string();
         c.passwordIterations = 1000;

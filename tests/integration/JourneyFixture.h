@@ -11,6 +11,7 @@
 // claim answers), through the store's own operations.
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <atomic>
 #include <chrono>
@@ -172,7 +173,7 @@ protected:
         server::ServerConfig c;
         c.port = 0;
         c.dataDir = serverDir_.string();
-        c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
+        c.seedDir = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "server").string();
         c.puzzleFile = (serverDir_ / "puzzles.json").string();
         c.storageDir = (serverDir_ / "storage").string();
         c.passwordIterations = 1000;  // hashing cost is not under test
@@ -183,7 +184,7 @@ protected:
     }
 
     static void WriteShortMates(const std::filesystem::path& file) {
-        std::ifstream in(std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json");
+        std::ifstream in((std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string());
         const auto all = nlohmann::json::parse(in);
         nlohmann::json picked = nlohmann::json::array();
         int ones = 0, twos = 0;

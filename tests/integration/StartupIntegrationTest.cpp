@@ -71,7 +71,7 @@ protected:
         vexaquz::server::ServerConfig c;
         c.port = 0;
         c.dataDir = (dir / "server").string();
-        c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
+        c.seedDir = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "server").string();
         c.puzzleFile = (dir / "no-catalogue.json").string();  // the seed's puzzles
         c.storageDir = (dir / "server" / "storage").string();
         c.passwordIterations = 1000;

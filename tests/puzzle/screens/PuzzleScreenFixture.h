@@ -7,6 +7,7 @@
 // done here with the store's own operations; the screen does the rest itself.
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <atomic>
 #include <chrono>
@@ -200,7 +201,7 @@ protected:
         server::ServerConfig c;
         c.port = 0;
         c.dataDir = serverDir.string();
-        c.seedDir = std::string(VX_SOURCE_DATA_DIR) + "/server";
+        c.seedDir = (std::filesystem::path(VX_SOURCE_DATA_DIR) / "server").string();
         c.puzzleFile = (serverDir / "puzzles.json").string();
         c.storageDir = (serverDir / "storage").string();
         c.passwordIterations = 1000;
@@ -213,7 +214,7 @@ protected:
     // Short mates of the shipped catalogue (so a solve takes a few engine queries) and the lost
     // position, last in any daily series.
     static void WriteCatalogue(const std::filesystem::path& file) {
-        std::ifstream in(std::string(VX_SOURCE_DATA_DIR) + "/puzzles/puzzles.json");
+        std::ifstream in((std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string());
         const auto all = nlohmann::json::parse(in);
         nlohmann::json picked = nlohmann::json::array();
         int ones = 0, twos = 0;
