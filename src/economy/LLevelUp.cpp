@@ -20,12 +20,7 @@ constexpr float BAR_W = 220;
 constexpr float BAR_H = 26;
 
 NxSdk::NxText& Label(vx::Node& parent, const char* name, float size, vx::Color color) {
-    auto& t = parent.Add<NxSdk::NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetAlign(vx::TextAlign::Center);
-    t.SetVAlign(vx::TextVAlign::Middle);
-    return t;
+    return NxSdk::NxText::AddCentered(parent, name, size, color);
 }
 }  // namespace
 

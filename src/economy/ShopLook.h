@@ -10,13 +10,7 @@ namespace vexaquz::ShopLook {
 
 // A centred plain text.
 inline NxSdk::NxText& Text(vx::Node& parent, const std::string& name, float size, vx::Color color) {
-    auto& t = parent.Add<NxSdk::NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetAlign(vx::TextAlign::Center);
-    t.SetVAlign(vx::TextVAlign::Middle);
-    t.SetRichText(false);
-    return t;
+    return NxSdk::NxText::AddCentered(parent, name, size, color, false);
 }
 
 }  // namespace vexaquz::ShopLook

@@ -22,12 +22,7 @@ namespace {
 constexpr std::int64_t SHORT_MONEY_ABOVE = 999999;
 
 NxSdk::NxText& Label(vx::Node& parent, const char* name, float size, vx::Color color) {
-    auto& t = parent.Add<NxSdk::NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetAlign(vx::TextAlign::Center);
-    t.SetVAlign(vx::TextVAlign::Middle);
-    return t;
+    return NxSdk::NxText::AddCentered(parent, name, size, color);
 }
 
 NxSdk::NxPanelStyle TileStyle() {

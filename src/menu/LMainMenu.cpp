@@ -39,13 +39,7 @@ constexpr const char* PACKAGE_SCREEN = "LPuzzlePackage";
 constexpr const char* STATISTIC_SCREEN = "LPuzzleStatistic";
 
 NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color color) {
-    auto& t = parent.Add<NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetAlign(vx::TextAlign::Center);
-    t.SetVAlign(vx::TextVAlign::Middle);
-    t.SetRichText(false);
-    return t;
+    return NxText::AddCentered(parent, name, size, color, false);
 }
 
 NxButton& InfoButton(NxSdk::NxUiContext& ui, vx::Node& card, const std::string& name) {

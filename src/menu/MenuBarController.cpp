@@ -45,13 +45,7 @@ constexpr std::array<int, 3> TAB_PAGES = {MenuPageScreen::PAGE_LAST, NO_PAGE,
 constexpr std::array<const char*, 3> TAB_LABELS = {"SHOP", "HOME", "RANK"};
 
 NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color color) {
-    auto& t = parent.Add<NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetAlign(vx::TextAlign::Center);
-    t.SetVAlign(vx::TextVAlign::Middle);
-    t.SetRichText(false);
-    return t;
+    return NxText::AddCentered(parent, name, size, color, false);
 }
 
 // A red count badge in the top-right corner of `parent`.

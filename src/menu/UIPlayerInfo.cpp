@@ -21,11 +21,8 @@ using NxSdk::NxText;
 namespace {
 
 NxText& Label(vx::Node& parent, const std::string& name, float size, vx::Color color, vx::TextAlign align) {
-    auto& t = parent.Add<NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
+    auto& t = NxText::AddCentered(parent, name, size, color);
     t.SetAlign(align);
-    t.SetVAlign(vx::TextVAlign::Middle);
     return t;
 }
 

@@ -46,11 +46,7 @@ NxSdk::NxButton& AddCloseButton(NxSdk::NxUiContext& ui, NxSdk::NxPanel& card, co
 
 NxSdk::NxText& AddText(vx::Node& parent, const std::string& name, const std::string& key, float size,
                        vx::Color color) {
-    auto& t = parent.Add<NxSdk::NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetAlign(vx::TextAlign::Center);
-    t.SetVAlign(vx::TextVAlign::Middle);
+    auto& t = NxSdk::NxText::AddCentered(parent, name, size, color);
     if (!key.empty()) t.Add<NxSdk::NxLocalizedText>(key);
     return t;
 }

@@ -14,6 +14,19 @@ class NxText : public vx::TextNode {
 public:
     explicit NxText(std::string name = {}) : vx::TextNode(std::move(name)) {}
 
+    // A label under `parent` in one size and colour, centred both ways; `richText` false shows
+    // tags as typed (names and numbers from the backend).
+    static NxText& AddCentered(vx::Node& parent, const std::string& name, float size, vx::Color color,
+                               bool richText = true) {
+        auto& t = parent.Add<NxText>(name);
+        t.SetFontSize(size);
+        t.SetColor(color);
+        t.SetAlign(vx::TextAlign::Center);
+        t.SetVAlign(vx::TextVAlign::Middle);
+        t.SetRichText(richText);
+        return t;
+    }
+
     void SetShadow(vx::Color color, vx::Vec2 offset = {0, 2}) { shadow_ = Effect{color, offset}; }
     void ClearShadow() { shadow_.reset(); }
     // Outline `width` units wide (drawn as eight offset copies; meant for titles and numbers).

@@ -62,11 +62,8 @@ std::string Bold(const std::string& text) {
 
 NxText& Label(vx::Node& parent, const char* name, float size, vx::Color color,
               vx::TextAlign align = vx::TextAlign::Center) {
-    auto& t = parent.Add<NxText>(name);
-    t.SetFontSize(size);
-    t.SetColor(color);
+    auto& t = NxText::AddCentered(parent, name, size, color);
     t.SetAlign(align);
-    t.SetVAlign(vx::TextVAlign::Middle);
     return t;
 }
 
