@@ -20,6 +20,7 @@
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
 #include "backend/NxWebServiceController.h"
+#include "backend/RecordingBackend.h"
 #include "economy/EconomyLayers.h"
 #include "economy/LEvent.h"
 #include "economy/LEventDailyReward.h"
@@ -46,24 +47,7 @@ namespace vexaquz {
 namespace {
 
 using NxSdk::WebService::NxWebServiceController;
-using NxSdk::WebService::NxWebServicePresenter;
 using NxSdk::WebService::NxWebServiceStatus;
-
-class QuietPresenter final : public NxWebServicePresenter {
-public:
-    void OpenPopup(const std::string& title, const std::string& content, bool) override {
-        popups.push_back(title + " / " + content);
-    }
-    void HideLoading() override {}
-    std::vector<std::string> popups;
-};
-
-class LoginHost final : public GameWebService::Host {
-public:
-    bool IsSignedIn() const override { return store && store->_signinType != SigninType::NONE; }
-    void GotoLogin() override {}
-    DatabaseManager* store = nullptr;
-};
 
 class EventScreensTest : public ::testing::Test, public vxtest::AnswerWaits<EventScreensTest> {
     friend class vxtest::AnswerWaits<EventScreensTest>;  // reads `rig` and `heard`
@@ -168,11 +152,11 @@ protected:
     std::unique_ptr<server::ServerApp> server_;
     std::unique_ptr<vxtest::ScreenRig> rig;
     vx::Connection httpEachFrame, listening;
-    QuietPresenter presenter;
+    vxtest::RecordingPresenter presenter;
     vx::testing::FakeCredentialStore credentials;
     std::unique_ptr<NxWebServiceController> client;
     std::unique_ptr<DatabaseManager> store;
-    LoginHost loginHost;
+    vxtest::StoreLoginHost loginHost;
     std::unique_ptr<GameWebService> web;
     std::vector<vxtest::Heard> heard;
     DUserInfo user;

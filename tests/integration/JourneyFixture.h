@@ -46,6 +46,7 @@
 #include "runtime/Preferences.h"
 #include "runtime/VirtualClock.h"
 #include "runtime/services/testing/FakeServices.h"
+#include "support/ShortMates.h"
 #include "support/TempDir.h"
 
 namespace vexaquz::integration {
@@ -184,18 +185,7 @@ protected:
     }
 
     static void WriteShortMates(const std::filesystem::path& file) {
-        std::ifstream in((std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string());
-        const auto all = nlohmann::json::parse(in);
-        nlohmann::json picked = nlohmann::json::array();
-        int ones = 0, twos = 0;
-        for (const auto& p : all) {
-            const int mate = p.value("mate_in", 0);
-            if ((mate == 1 && ones < 3) || (mate == 2 && twos < 3)) {
-                picked.push_back(p);
-                (mate == 1 ? ones : twos)++;
-            }
-        }
-        std::ofstream(file) << picked.dump();
+        std::ofstream(file) << vxtest::ShortMates(3, 3).dump();
     }
 
     std::string BaseUrl() const { return app_->BaseUrl(); }

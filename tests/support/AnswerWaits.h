@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/DatabaseManager.h"
+#include "backend/GameWebService.h"
 #include "backend/NxWebServiceController.h"
 #include "runtime/JsonRecord.h"
 
@@ -21,6 +23,16 @@ struct Heard {
     std::string code;
     NxSdk::WebService::NxWebServiceStatus status = NxSdk::WebService::NxWebServiceStatus::INTERNET_ERROR;
     std::string data;
+};
+
+// The game service's host in such a test: signed in while the store holds a sign-in; counts the
+// calls back to the sign-in screen.
+class StoreLoginHost final : public vexaquz::GameWebService::Host {
+public:
+    bool IsSignedIn() const override { return store && store->_signinType != vexaquz::SigninType::NONE; }
+    void GotoLogin() override { ++gotoLogin; }
+    vexaquz::DatabaseManager* store = nullptr;
+    int gotoLogin = 0;
 };
 
 template <class Fixture>

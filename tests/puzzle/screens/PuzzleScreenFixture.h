@@ -27,6 +27,7 @@
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
 #include "backend/NxWebServiceController.h"
+#include "backend/RecordingBackend.h"
 #include "board/GamePlayManager.h"
 #include "board/SfsMove.h"
 #include "board/view/BuiltinChessStyles.h"
@@ -48,6 +49,7 @@
 #include "runtime/services/testing/FakeServices.h"
 #include "support/AnswerWaits.h"
 #include "support/ScreenRig.h"
+#include "support/ShortMates.h"
 #include "ui_kit/LPopup.h"
 #include "ui_kit/NxButton.h"
 #include "ui_kit/NxLayerRegistry.h"
@@ -56,7 +58,6 @@
 namespace vexaquz::screens {
 
 using NxSdk::WebService::NxWebServiceController;
-using NxSdk::WebService::NxWebServicePresenter;
 using NxSdk::WebService::NxWebServiceStatus;
 
 // Red to move, and whatever Red does Black mates with a rook on the back rank.
@@ -64,24 +65,6 @@ inline constexpr const char* LOST_ID = "lost1";
 inline constexpr const char* LOST_FEN = "3k5/9/9/8P/9/9/9/9/rr7/4K4 w";
 
 using vxtest::Heard;
-
-// The web client's own popups and loading indicator, recorded.
-class RecordingPresenter final : public NxWebServicePresenter {
-public:
-    void OpenPopup(const std::string& title, const std::string& content, bool) override {
-        popups.push_back(title + " / " + content);
-    }
-    void HideLoading() override {}
-    std::vector<std::string> popups;
-};
-
-class LoginHost final : public GameWebService::Host {
-public:
-    bool IsSignedIn() const override { return store && store->_signinType != SigninType::NONE; }
-    void GotoLogin() override { ++gotoLogin; }
-    DatabaseManager* store = nullptr;
-    int gotoLogin = 0;
-};
 
 // Advertising as a test sets it: whether a video is there, whether it starts, and its results.
 class FakeAdsHost final : public PuzzleScreenHost {
@@ -214,17 +197,7 @@ protected:
     // Short mates of the shipped catalogue (so a solve takes a few engine queries) and the lost
     // position, last in any daily series.
     static void WriteCatalogue(const std::filesystem::path& file) {
-        std::ifstream in((std::filesystem::path(VX_SOURCE_DATA_DIR) / "puzzles/puzzles.json").string());
-        const auto all = nlohmann::json::parse(in);
-        nlohmann::json picked = nlohmann::json::array();
-        int ones = 0, twos = 0;
-        for (const auto& p : all) {
-            const int mate = p.value("mate_in", 0);
-            if ((mate == 1 && ones < 4) || (mate == 2 && twos < 2)) {
-                picked.push_back(p);
-                (mate == 1 ? ones : twos)++;
-            }
-        }
+        nlohmann::json picked = vxtest::ShortMates(4, 2);
         picked.push_back({{"id", LOST_ID}, {"fen", LOST_FEN}, {"mate_in", 9}, {"source", "composed"}});
         std::ofstream(file) << picked.dump();
     }
@@ -390,8 +363,8 @@ protected:
     std::unique_ptr<vxtest::ScreenRig> rig;
     std::unique_ptr<BuiltinChessStyles> styles;
     vx::Connection httpEachFrame;
-    RecordingPresenter presenter;
-    LoginHost loginHost;
+    vxtest::RecordingPresenter presenter;
+    vxtest::StoreLoginHost loginHost;
     vx::testing::FakeCredentialStore credentials;
     std::unique_ptr<NxWebServiceController> client;
     std::unique_ptr<DatabaseManager> store;
