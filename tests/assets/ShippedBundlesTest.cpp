@@ -9,6 +9,7 @@
 #include "assets/AssetStaticManager.h"
 #include "assets/NxAssetBundle.h"
 #include "assets/NxAssetBundleController.h"
+#include "board/view/BoardLayout.h"
 #include "platform/HeadlessApp.h"
 #include "runtime/FileIo.h"
 #include "runtime/HttpClient.h"
@@ -171,7 +172,9 @@ TEST_F(Shipped, EveryBoardStyleAndBackgroundIsCompleteAndPhotographed) {
         ASSERT_TRUE(style && background);
         EXPECT_EQ(style->type, "ChessResource");
         EXPECT_EQ(background->type, "BackgroundResource");
-        ExpectSize(style->GetSprite("sprTable"), 728, 804, boardName);
+        // The screen places points and file numbers by its layout: the picture must be that size.
+        ExpectSize(style->GetSprite("sprTable"), static_cast<int>(vexaquz::BoardLayout::TABLE_W),
+                   static_cast<int>(vexaquz::BoardLayout::TABLE_H), boardName);
         for (const char* body : {"sprChessRed", "sprChessBlack", "sprNoneRed", "sprNoneBlack"})
             ExpectSize(style->GetSprite(body), 78, 78, boardName + " " + body);
         ExpectSize(background->GetSprite("sprBackground"), 750, 1334, bgName);

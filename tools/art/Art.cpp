@@ -57,11 +57,11 @@ Rgba LineColour(const std::string& theme) {
 }
 
 float PointX(int col) {
-    return static_cast<float>(G::MARGIN + G::SPACING * col);
+    return static_cast<float>(G::MARGIN_X + G::SPACING * col);
 }
 // Row 0 is Red's back rank, drawn at the bottom.
 float PointY(int row) {
-    return static_cast<float>(G::MARGIN + G::SPACING * (9 - row));
+    return static_cast<float>(G::MARGIN_Y + G::SPACING * (9 - row));
 }
 
 void DropShadow(Canvas& c, const Sdf& shape, float dx, float dy, int blur, float alpha) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "board/view/BoardLayout.h"
 
 namespace vexaquz::art {
 
@@ -24,14 +25,16 @@ inline const Rgba JADE = Hex(0x5FA58A);
 inline const Rgba JADE_DARK = Hex(0x1F5A48);
 }  // namespace palette
 
-// Board geometry shared with the board screen: a 9 x 10 grid of SPACING between points with
-// MARGIN to the picture's edge; pieces PIECE_IMAGE square.
+// The board screen's geometry, taken from its layout so the pictures drawn here cannot drift
+// from where the screen puts points, pieces and file numbers: a 9 x 10 grid of SPACING between
+// points, MARGIN_X / MARGIN_Y to the picture's edge; pieces PIECE_IMAGE square.
 struct BoardGeometry {
-    static constexpr int SPACING = 76;
-    static constexpr int MARGIN = 60;
-    static constexpr int TABLE_W = 8 * SPACING + 2 * MARGIN;
-    static constexpr int TABLE_H = 9 * SPACING + 2 * MARGIN;
-    static constexpr int PIECE_IMAGE = 78;
+    static constexpr int SPACING = static_cast<int>(BoardLayout::SPACING);
+    static constexpr int MARGIN_X = static_cast<int>(BoardLayout::MARGIN_X);
+    static constexpr int MARGIN_Y = static_cast<int>(BoardLayout::MARGIN_Y);
+    static constexpr int TABLE_W = static_cast<int>(BoardLayout::TABLE_W);
+    static constexpr int TABLE_H = static_cast<int>(BoardLayout::TABLE_H);
+    static constexpr int PIECE_IMAGE = static_cast<int>(BoardLayout::PIECE_IMAGE);
     static constexpr int GLYPH_IMAGE = 56;
     static constexpr int BACKGROUND_W = 750;
     static constexpr int BACKGROUND_H = 1334;
