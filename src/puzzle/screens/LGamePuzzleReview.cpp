@@ -343,7 +343,12 @@ void LGamePuzzle::RefreshReviewInfo() {
                                                                        : "2_Puzzle/PZ_SOLUTION_CUT";
         text += " · " + Tr(end);
     }
+    txtReviewInfo->SetFontSize(T::TEXT_SMALL);
     txtReviewInfo->SetText(text);
+    // A long end notice takes a smaller size rather than run off the screen.
+    const float wide = txtReviewInfo->PreferredSize().x;
+    if (wide > txtReviewInfo->Size().x)
+        txtReviewInfo->SetFontSize(T::TEXT_SMALL * txtReviewInfo->Size().x / wide);
     btReviewBack->SetNxInteractable(reviewStep_ > 0);
     btReviewForward->SetNxInteractable(reviewStep_ < total);
     btReviewPlay->SetNxInteractable(total > 0);

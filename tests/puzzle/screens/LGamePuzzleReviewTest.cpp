@@ -81,7 +81,7 @@ protected:
         PuzzleSolution line;
         line.fen = fen;
         line.fens = {fen};
-        line.end = PuzzleSolution::End::UNREADABLE;
+        line.end = PuzzleSolution::End::TOO_LONG;
         for (const std::string& text : moves) {
             const auto legal = LegalMoves(rules);
             EXPECT_TRUE(std::any_of(legal.begin(), legal.end(),
@@ -267,7 +267,7 @@ TEST_F(PuzzleReview, SolutionIsBuiltSteppedPlayedToTheMateAndKeptForTheRun) {
     EXPECT_FALSE(s.btReviewForward->NxInteractable());
     EXPECT_NE(Plain(s.txtReviewInfo->Text()).find("Chiếu bí!"), std::string::npos) << s.txtReviewInfo->Text();
     Seconds(0.5);
-    EXPECT_TRUE(rig->Shot("puzzle_review_vi.png"));
+    EXPECT_TRUE(rig->Shot("puzzle_review_mate_vi.png"));
     Tap(s.btReviewBack);
     EXPECT_EQ(s.ReviewStep(), total - 1);
     EXPECT_EQ(Placement(), Placement(line.fens[static_cast<size_t>(total - 1)]));
@@ -302,7 +302,7 @@ TEST_F(PuzzleReview, SolutionIsBuiltSteppedPlayedToTheMateAndKeptForTheRun) {
         for (int k = 0; k < total; ++k)
             Tap(s.btReviewForward);
         Seconds(0.5);
-        EXPECT_TRUE(rig->Shot(std::string("puzzle_review_") + lang + ".png"));
+        EXPECT_TRUE(rig->Shot(std::string("puzzle_review_mate_") + lang + ".png"));
     }
 }
 
@@ -375,8 +375,12 @@ TEST_F(PuzzleReview, TraysHoldWhatTheLineTookAtEveryStepBothWaysAndTheGameComesB
         EXPECT_EQ(Trays(), CaptureTrays(k)) << "step " << k;
         EXPECT_TRUE(AllSettled()) << "step " << k;
     }
-    Seconds(0.5);
-    EXPECT_TRUE(rig->Shot("puzzle_review_captures_vi.png"));
+    // The last move with both trays filled, in each language.
+    for (const char* lang : {"vi", "zh-CN", "en"}) {
+        rig->UseLanguage(lang);
+        Seconds(0.5);
+        EXPECT_TRUE(rig->Shot(std::string("puzzle_review_") + lang + ".png"));
+    }
 
     // Back to the start, at once at each step: the capture leaves its tray with the step.
     for (int k = total - 1; k >= 0; --k) {
