@@ -222,10 +222,12 @@ void UIMoveList::Layout() {
     }
     // The focused pair at the far end of the view (the newest with nothing before it hidden).
     if (oneRow_) {
-        const float hidden = content.x - view.x;
-        // Scrolled by whole pairs, so that the first pair seen is not cut at the left edge.
+        // Scrolled by whole pairs, so that the first pair seen is not cut at the left edge; the
+        // content runs on past the last pair as far as that needs.
         const float end = origin(focus).x + pairW;
         const float scroll = std::ceil(std::max(0.0F, end - view.x) / pairW) * pairW;
+        if (scroll + view.x > content.x) scroll_->SetContentSize({scroll + view.x, content.y});
+        const float hidden = std::max(content.x, scroll + view.x) - view.x;
         scroll_->SetHorizontalNormalizedPosition(hidden > 0 ? std::clamp(scroll / hidden, 0.0F, 1.0F) : 0);
     } else {
         const float hidden = content.y - view.y;

@@ -374,6 +374,15 @@ TEST_F(PuzzleReview, TraysHoldWhatTheLineTookAtEveryStepBothWaysAndTheGameComesB
         EXPECT_EQ(Placement(), Placement(captureLine.fens[static_cast<size_t>(k)])) << "step " << k;
         EXPECT_EQ(Trays(), CaptureTrays(k)) << "step " << k;
         EXPECT_TRUE(AllSettled()) << "step " << k;
+        // The list scrolls by whole pairs: the first pair in view is not cut at the left edge.
+        const NxSdk::NxScrollView& scroll = List().Scroll();
+        const float hidden = scroll.ContentSize().x - scroll.Size().x;
+        const float offset = std::max(0.0F, hidden) * scroll.HorizontalNormalizedPosition();
+        const vx::Node* pair = scroll.Content().Find("pair1");
+        ASSERT_NE(pair, nullptr);
+        const float pairW = pair->Size().x;
+        ASSERT_GT(pairW, 0);
+        EXPECT_NEAR(offset / pairW, std::round(offset / pairW), 0.01) << "step " << k;
     }
     // The last move with both trays filled, in each language.
     for (const char* lang : {"vi", "zh-CN", "en"}) {
