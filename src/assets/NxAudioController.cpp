@@ -113,6 +113,7 @@ void NxAudioController::CancelFades() {
     // Replacing the owner drops every fade (and its completion) at once.
     tweens_.KillOwner(*fades_);
     fades_ = std::make_unique<vx::Lifetime>();
+    fadingOut_ = false;
 }
 
 void NxAudioController::SetVolume(float v) {
@@ -136,32 +137,42 @@ void NxAudioController::PlayMusic(NxAudioClipPtr musicClip) {
         SetClip(std::move(musicClip));
         return;
     }
-    if (musicClip_) {
-        if (musicClip_ == musicClip) return;
-        CancelFades();
-        NxAudioClipPtr playing = musicClip_;
-        StopMusic([this, playing, musicClip] {
-            if (!lastMusicClip)
-                lastMusicClip = playing;
-            else if (lastMusicClip == musicClip)
-                lastMusicClip.reset();
-            SetClip(musicClip);
-            StartMusic();
-        });
-        return;
+    if (musicClip_ && musicPlaying_) {
+        if (musicClip_ == musicClip && !fadingOut_) return;
+        if (musicClip_ != musicClip) {
+            CancelFades();
+            NxAudioClipPtr playing = musicClip_;
+            StopMusic([this, playing, musicClip] {
+                if (!lastMusicClip)
+                    lastMusicClip = playing;
+                else if (lastMusicClip == musicClip)
+                    lastMusicClip.reset();
+                SetClip(musicClip);
+                StartMusic();
+            });
+            return;
+        }
     }
+    // Nothing is heard (never started, stopped, or set while music was off), or the same clip is
+    // fading out: it starts again. Keeping the clip alone would leave a switched-on music silent.
+    CancelFades();
     SetClip(std::move(musicClip));
     StartMusic();
 }
 
 void NxAudioController::StopMusic(std::function<void()> onStopDone) {
     auto stop = [this, onStopDone = std::move(onStopDone)] {
+        fadingOut_ = false;
         SetVolume(0);
         backend_.StopMusic();
         musicPlaying_ = false;
         if (onStopDone) onStopDone();
     };
-    if (!isMusicOn) return stop();
+    if (!isMusicOn) {
+        CancelFades();
+        return stop();
+    }
+    fadingOut_ = true;
     tweens_.Value(*fades_, musicVolume_, 0, FADE_SECONDS, [this](float v) { SetVolume(v); })
         .OnComplete(std::move(stop));
 }

@@ -103,6 +103,7 @@ private:
     NxAudioClipPtr musicClip_;
     float musicVolume_ = 0;
     bool musicPlaying_ = false;
+    bool fadingOut_ = false;  // a stop's fade is running; the music ends with it
     std::unique_ptr<vx::Lifetime> fades_ = std::make_unique<vx::Lifetime>();
     vx::Lifetime life_;
 };

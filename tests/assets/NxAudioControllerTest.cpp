@@ -185,6 +185,46 @@ TEST(NxAudioControllerTest, MissingTrackPlaysTheDefaultAndMusicOffOnlySetsTheCli
     EXPECT_FLOAT_EQ(rig.audio.MusicVolume(), 0.0F);
 }
 
+// The settings' switch: music off stops the track at once, on asks for the menu music again,
+// which is most often the very clip that was stopped (or, started with music off, only set).
+TEST(NxAudioControllerTest, MusicSwitchedBackOnPlaysTheSameClipAgain) {
+    struct Case {
+        const char* name;
+        bool startedOn;
+        bool stopWhileOn;  // a stop asked while music is on (a fade)
+        bool switchOff;
+    } cases[] = {{"playing, then off", true, false, true},
+                 {"playing, stopped with a fade, then off", true, true, true},
+                 {"asked again while fading out", true, true, false},
+                 {"set while off", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        auto menu = Clip("background1");
+        rig.audio.SetMusicOn(c.startedOn);
+        rig.audio.PlayMusic(menu);
+        rig.app.StepSeconds(1.1);
+        if (c.startedOn) {
+            if (c.stopWhileOn) rig.audio.StopMusic();
+            rig.app.StepSeconds(c.stopWhileOn ? 0.4 : 0);
+            if (c.switchOff) {
+                rig.audio.SetMusicOn(false);
+                rig.audio.StopMusic();
+                rig.app.StepSeconds(1.1);
+            }
+        }
+        EXPECT_EQ(rig.audio.MusicPlaying(), !c.switchOff && c.startedOn);
+
+        rig.audio.SetMusicOn(true);
+        rig.audio.PlayMusic(menu);
+        rig.app.StepSeconds(1.1);
+        EXPECT_EQ(rig.audio.MusicClip(), menu);
+        EXPECT_TRUE(rig.backend.musicPlaying);
+        EXPECT_TRUE(rig.audio.MusicPlaying());
+        EXPECT_FLOAT_EQ(rig.audio.MusicVolume(), 1.0F);
+    }
+}
+
 TEST(SdlMixerAudioBackendTest, PlaysShippedClipsOrStaysSilentWithoutADevice) {
     vx::HeadlessApp app(64, 64);
     NxSdk::SdlMixerAudioBackend backend;
