@@ -34,15 +34,9 @@ public:
     bool Watching() const { return watching_; }
 
 private:
-    void OnAnswer(const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
-                  const std::string& data);
-    void OnVideoEnd(const std::string& code, bool rewarded);
-
     const char* answerCode_;
     const char* videoCode_;
     bool claiming_ = false, watching_ = false;
-    std::function<void()> watched_;
-    Answered answered_;
     vx::Connection web_, ads_;
 };
 
