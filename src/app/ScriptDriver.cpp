@@ -161,6 +161,9 @@ void ScriptDriver::Finish(int code) {
 void ScriptDriver::Fail(const ScriptCommand& c, const std::string& why) {
     std::fprintf(ctx_.out, "FAIL %d %s: %s\n", c.line, c.Text().c_str(), why.c_str());
     std::fputs(Dump().c_str(), ctx_.out);
+    // Out before the picture is encoded: a run past its time may be cut short by the watchdog
+    // while that runs, and the step that failed must be told all the same.
+    std::fflush(ctx_.out);
     std::filesystem::path shot = ctx_.dataDir / "script-failure.png";
     if (ctx_.screenshot && ctx_.screenshot(shot.string()))
         std::fprintf(ctx_.out, "screenshot: %s\n", shot.string().c_str());

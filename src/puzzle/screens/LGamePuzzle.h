@@ -10,6 +10,7 @@
 #include "backend/DPaymentDone.h"
 #include "backend/NxWebServiceController.h"
 #include "board/BoardHooks.h"
+#include "board/SfsBoardFEN.h"
 #include "board/view/ChessLessonArrow.h"
 #include "puzzle/DPuzzleDoneList.h"
 #include "puzzle/PuzzleDailyState.h"
@@ -272,10 +273,21 @@ private:
     void ApplyReviewTexts();
     void LayoutMoveList();
     void ShowGameMoves();
-    void ShowReviewStep(int step);
+    // The board put at once after `step` moves of the line (a jump): no animation, the trays
+    // holding what the line took so far, the last move marked.
+    void JumpReviewStep(int step);
+    // The next move of the line played on the board as the game plays a move (slide, sound,
+    // capture into its tray); a move still on its way lands first. False when there is none.
+    bool StepReviewForward();
+    // The list and the status line for the step shown; the board only when the line no longer
+    // holds the moves it shows.
+    void SyncReview();
     void RefreshReviewInfo();
+    bool ReviewMoving() const;
+    void ReviewPlayFrame();
     void StopReviewPlay();
     void EndReview();
+    void RestoreEndBoard();
     void OnSolutionProgress();
     void OnSolutionFinished();
 
@@ -310,11 +322,25 @@ private:
     std::unique_ptr<PuzzleSolutionLine> solutionLine_;
     std::optional<PuzzleSolution> review_;
     std::string reviewKey_;  // the puzzle and start the review is of
-    std::string endFen_;     // the board at the end of the game, put back when the review closes
+    // The board at the end of the game, put back when the review closes: the position, the
+    // trays in their order and the points' markers (last move, check).
+    struct TrayRecord {
+        SfsPiece piece;
+        int number = 0;
+    };
+    std::string endFen_;
+    std::vector<TrayRecord> endTrays_;
+    std::vector<TableMarkers> endMarkers_;  // by point, as the board lists them
+    // What the review board shows: the line's start and the moves played on it.
+    std::string boardLineFen_;
+    std::vector<SfsMove> boardLineMoves_;
+    // The session's mate listener, held off while the review plays moves on the board.
+    PuzzleEndgameListener* heldEndgame_ = nullptr;
     int reviewStep_ = 0;
     bool reviewing_ = false;
     bool reviewPlaying_ = false;
-    vx::Lifetime reviewLife_;  // the auto-play timer
+    double reviewNextAt_ = 0;  // auto-play: no move starts before this time
+    vx::Lifetime reviewLife_;  // the auto-play pacing
 };
 
 }  // namespace vexaquz

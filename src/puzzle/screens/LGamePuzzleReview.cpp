@@ -1,8 +1,12 @@
 // The puzzle screen's move list and solution review.
 #include <algorithm>
+#include <utility>
 
 #include "assets/NxLanguage.h"
 #include "assets/NxLocalization.h"
+#include "board/ChessBase.h"
+#include "board/SfsBoardFEN.h"
+#include "board/TableItem.h"
 #include "board/view/BoardLayout.h"
 #include "board/view/GamePlayBoardView.h"
 #include "puzzle/GamePuzzleManager.h"
@@ -151,8 +155,9 @@ bool LGamePuzzle::ReviewLoading() const {
 }
 
 // Review roadmap:
-// Step 1. The result panel and the cover go, the review's bar replaces the action buttons, the
-//         board takes no taps.
+// Step 1. The game's last move lands; its board (position, trays, markers) is kept for the
+//         close. The result panel and the cover go, the review's bar replaces the action
+//         buttons, the board takes no taps and tells the session of no mate.
 // Step 2. The line of this puzzle and start from the run's store, else built anew (the first
 //         moves can be stepped through while the rest comes).
 // Step 3. The board at the start, the move list following.
@@ -160,7 +165,19 @@ void LGamePuzzle::BtSolutionClickListener() {
     if (reviewing_ || session_->realFen.empty()) return;
     Ui().PlaySound("buttonclick_1");
     reviewing_ = true;
-    endFen_ = boardView_->Board().GetFENFromBoard();
+    GamePlayManager& board = boardView_->Board();
+    if (board.chessLastMove) board.chessLastMove->StopMove(true);
+    endFen_ = board.GetFENFromBoard();
+    endTrays_.clear();
+    for (const auto& entry : board.chessBooties)
+        endTrays_.push_back({SfsPiece(0, 0, entry->player == ChessPlayer::RED, entry->realIsUp,
+                                      ChessBase::GetServerStringType(entry->type)),
+                             entry->number});
+    endMarkers_.clear();
+    for (const auto& item : board.tableItems)
+        endMarkers_.push_back(item->markers);
+    // The line's moves end in mates the board would report as the game's own.
+    heldEndgame_ = std::exchange(board.puzzle, nullptr);
     goGameOver->SetActive(false);
     for (vx::Node* black : goGameOverBlacks)
         black->SetActive(false);
@@ -190,13 +207,15 @@ void LGamePuzzle::BtSolutionClickListener() {
             solutionLine_->Start(session_->realFen);
         }
     }
-    ShowReviewStep(0);
+    // The board still shows the game: no line's moves are on it yet.
+    boardLineFen_.clear();
+    boardLineMoves_.clear();
+    JumpReviewStep(0);
 }
 
 void LGamePuzzle::OnSolutionProgress() {
-    if (!reviewing_) return;
     // The board stays where the player is; the list and the buttons learn of the new move.
-    ShowReviewStep(reviewStep_);
+    if (reviewing_) SyncReview();
 }
 
 void LGamePuzzle::OnSolutionFinished() {
@@ -208,30 +227,100 @@ void LGamePuzzle::OnSolutionFinished() {
         StopReviewPlay();
         NxSdk::LPopup::OpenPopup("NOTIFICATION", "2_Puzzle/PZ_SOLUTION_FAIL", true);
     }
-    if (reviewing_) ShowReviewStep(reviewStep_);
+    if (reviewing_) SyncReview();
 }
 
-// The board after `step` moves of the line, the last of them marked (its start and the piece
-// that made it), the list with that move highlighted.
-void LGamePuzzle::ShowReviewStep(int step) {
+namespace {
+
+int LineLength(const PuzzleSolution& line) {
+    return line.fens.empty() ? 0 : static_cast<int>(std::min(line.moves.size(), line.fens.size() - 1));
+}
+
+bool SameMove(const SfsMove& a, const SfsMove& b) {
+    return a.fromCol == b.fromCol && a.fromRow == b.fromRow && a.toCol == b.toCol && a.toRow == b.toRow;
+}
+
+// The pieces the first `step` moves of the line take, in the order taken: what stands on each
+// move's target in the position before it (the first record on a point, as the board places).
+std::vector<SfsPiece> LineCaptures(const PuzzleSolution& line, int step) {
+    std::vector<SfsPiece> taken;
+    for (int i = 0; i < std::min(step, LineLength(line)); ++i) {
+        const SfsMove& move = line.moves[static_cast<size_t>(i)];
+        const SfsBoardFEN before = SfsBoardFEN::Parse(line.fens[static_cast<size_t>(i)]);
+        const auto on = std::find_if(before.pieces.begin(), before.pieces.end(), [&](const SfsPiece& p) {
+            return p.col == move.toCol && p.row == move.toRow;
+        });
+        if (on != before.pieces.end()) taken.push_back(*on);
+    }
+    return taken;
+}
+
+// The move's marks as a played move leaves them: the frame on its piece, the dot on its start,
+// and the piece as the board's last mover, so that the next move played takes both away.
+void MarkLastMove(GamePlayManager& board, const SfsMove& move) {
+    TableItem* to = board.GetTableItem(move.toCol, move.toRow);
+    if (!to || !to->chess) return;
+    to->chess->itemLast = board.GetTableItem(move.fromCol, move.fromRow);
+    board.chessLastMove = to->chess;
+    to->chess->ShowLastMove();
+}
+
+}  // namespace
+
+void LGamePuzzle::JumpReviewStep(int step) {
     const PuzzleSolution* line = ReviewLine();
     if (!line || line->fens.empty()) {
         RefreshReviewInfo();
         return;
     }
-    reviewStep_ = std::clamp(step, 0, static_cast<int>(line->moves.size()));
+    reviewStep_ = std::clamp(step, 0, LineLength(*line));
     GamePlayManager& board = boardView_->Board();
     GiveBackAll();
     std::string error;
-    if (!board.PuzzleLoadBoard(
+    if (board.PuzzleLoadBoard(
             GamePlayManager::GetBoardPieceFromFEN(line->fens[static_cast<size_t>(reviewStep_)]), false, false,
-            &error))
+            &error)) {
+        for (const SfsPiece& taken : LineCaptures(*line, reviewStep_))
+            board.AddBooty(taken, false);
+        if (reviewStep_ > 0) MarkLastMove(board, line->moves[static_cast<size_t>(reviewStep_ - 1)]);
+    } else {
         vx::LogWarning("puzzle", "review position cannot be placed: " + error);
-    if (reviewStep_ > 0) {
-        const SfsMove& last = line->moves[static_cast<size_t>(reviewStep_ - 1)];
-        for (TableItem* item :
-             {board.GetTableItem(last.fromCol, last.fromRow), board.GetTableItem(last.toCol, last.toRow)})
-            if (item) item->ShowLastMove();
+    }
+    boardLineFen_ = line->fen;
+    boardLineMoves_.assign(line->moves.begin(), line->moves.begin() + reviewStep_);
+    goMoveList->SetMoves(line->fen, line->moves, reviewStep_ - 1);
+    RefreshReviewInfo();
+}
+
+bool LGamePuzzle::StepReviewForward() {
+    const PuzzleSolution* line = ReviewLine();
+    if (!line || reviewStep_ >= LineLength(*line)) return false;
+    const SfsMove& move = line->moves[static_cast<size_t>(reviewStep_)];
+    // The board's own move: the piece slides, the capture goes to its tray on arrival.
+    if (!boardView_->Board().PuzzleAIMoveChess(move)) {
+        vx::LogWarning("puzzle", "review move \"" + move.ToString() + "\" does not fit the board; placed");
+        JumpReviewStep(reviewStep_ + 1);
+        return true;
+    }
+    ++reviewStep_;
+    boardLineMoves_.push_back(move);
+    goMoveList->SetMoves(line->fen, line->moves, reviewStep_ - 1);
+    RefreshReviewInfo();
+    return true;
+}
+
+void LGamePuzzle::SyncReview() {
+    const PuzzleSolution* line = ReviewLine();
+    if (!line || line->fens.empty()) {
+        RefreshReviewInfo();
+        return;
+    }
+    const bool follows =
+        line->fen == boardLineFen_ && boardLineMoves_.size() <= line->moves.size() &&
+        std::equal(boardLineMoves_.begin(), boardLineMoves_.end(), line->moves.begin(), SameMove);
+    if (!follows || reviewStep_ > LineLength(*line)) {
+        JumpReviewStep(reviewStep_);
+        return;
     }
     goMoveList->SetMoves(line->fen, line->moves, reviewStep_ - 1);
     RefreshReviewInfo();
@@ -254,7 +343,12 @@ void LGamePuzzle::RefreshReviewInfo() {
                                                                        : "2_Puzzle/PZ_SOLUTION_CUT";
         text += " · " + Tr(end);
     }
+    txtReviewInfo->SetFontSize(T::TEXT_SMALL);
     txtReviewInfo->SetText(text);
+    // A long end notice takes a smaller size rather than run off the screen.
+    const float wide = txtReviewInfo->PreferredSize().x;
+    if (wide > txtReviewInfo->Size().x)
+        txtReviewInfo->SetFontSize(T::TEXT_SMALL * txtReviewInfo->Size().x / wide);
     btReviewBack->SetNxInteractable(reviewStep_ > 0);
     btReviewForward->SetNxInteractable(reviewStep_ < total);
     btReviewPlay->SetNxInteractable(total > 0);
@@ -262,19 +356,26 @@ void LGamePuzzle::RefreshReviewInfo() {
         "<b>" + Tr(reviewPlaying_ ? "2_Puzzle/PZ_REVIEW_PAUSE" : "2_Puzzle/PZ_REVIEW_PLAY") + "</b>");
 }
 
+bool LGamePuzzle::ReviewMoving() const {
+    const ChessBase* last = boardView_->Board().chessLastMove;
+    return last && last->isMoving;
+}
+
+// A step back lands at once (a move on its way ends where the step puts the board).
 void LGamePuzzle::BtReviewBackClickListener() {
     if (!reviewing_ || reviewStep_ == 0) return;
     Ui().PlaySound("buttonclick_1");
     StopReviewPlay();
-    ShowReviewStep(reviewStep_ - 1);
+    JumpReviewStep(reviewStep_ - 1);
 }
 
+// A step forward while the last one is still sliding lands that one and plays the next.
 void LGamePuzzle::BtReviewForwardClickListener() {
     const PuzzleSolution* line = ReviewLine();
-    if (!reviewing_ || !line || reviewStep_ >= static_cast<int>(line->moves.size())) return;
+    if (!reviewing_ || !line || reviewStep_ >= LineLength(*line)) return;
     Ui().PlaySound("buttonclick_1");
     StopReviewPlay();
-    ShowReviewStep(reviewStep_ + 1);
+    StepReviewForward();
 }
 
 // Plays the line a move at a time from where the board is (from the start once at the end); a
@@ -288,15 +389,27 @@ void LGamePuzzle::BtReviewPlayClickListener() {
         return;
     }
     if (line->moves.empty()) return;
-    if (reviewStep_ >= static_cast<int>(line->moves.size()) && !ReviewLoading()) ShowReviewStep(0);
+    if (reviewStep_ >= LineLength(*line) && !ReviewLoading()) JumpReviewStep(0);
     reviewPlaying_ = true;
-    Ui().GetScheduler().Every(reviewLife_, REVIEW_STEP_SECONDS, [this] {
-        const PuzzleSolution* playing = ReviewLine();
-        const int total = playing ? static_cast<int>(playing->moves.size()) : 0;
-        if (reviewStep_ < total) ShowReviewStep(reviewStep_ + 1);
-        if (reviewStep_ >= total && !ReviewLoading()) StopReviewPlay();
-    });
+    vx::Scheduler& scheduler = Ui().GetScheduler();
+    reviewNextAt_ = scheduler.Now() + REVIEW_STEP_SECONDS;
+    scheduler.EachFrame(reviewLife_, [this](const vx::FrameTime&) { ReviewPlayFrame(); });
     RefreshReviewInfo();
+}
+
+// Auto-play's pace: a move every REVIEW_STEP_SECONDS, none before the one before it landed, the
+// next one as soon as it arrives when the line is late; the end once the last move landed.
+void LGamePuzzle::ReviewPlayFrame() {
+    if (ReviewMoving()) return;
+    const PuzzleSolution* line = ReviewLine();
+    if (!line || reviewStep_ >= LineLength(*line)) {
+        if (!ReviewLoading()) StopReviewPlay();
+        return;
+    }
+    const double now = Ui().GetScheduler().Now();
+    if (now < reviewNextAt_) return;
+    reviewNextAt_ = now + REVIEW_STEP_SECONDS;
+    StepReviewForward();
 }
 
 void LGamePuzzle::StopReviewPlay() {
@@ -306,23 +419,46 @@ void LGamePuzzle::StopReviewPlay() {
     RefreshReviewInfo();
 }
 
-// Back to the result: the game's last position and moves, the panel as the game left it.
+// Back to the result: the game's last position, trays, marks and moves, the panel as the game
+// left it.
 void LGamePuzzle::BtReviewCloseClickListener() {
     if (!reviewing_) return;
     Ui().PlaySound("buttonclick_1");
+    RestoreEndBoard();
     EndReview();
-    if (!endFen_.empty())
-        boardView_->Board().PuzzleLoadBoard(GamePlayManager::GetBoardPieceFromFEN(endFen_), false, false);
     goGameOver->SetActive(true);
     for (vx::Node* black : goGameOverBlacks)
         black->SetActive(true);
     goTableBlack->SetActive(true);
 }
 
+void LGamePuzzle::RestoreEndBoard() {
+    if (endFen_.empty()) return;
+    GamePlayManager& board = boardView_->Board();
+    GiveBackAll();
+    if (!board.PuzzleLoadBoard(GamePlayManager::GetBoardPieceFromFEN(endFen_), false, false)) return;
+    for (const TrayRecord& record : endTrays_) {
+        for (int i = 0; i < record.number; ++i)
+            board.AddBooty(record.piece, false);
+    }
+    for (size_t i = 0; i < board.tableItems.size() && i < endMarkers_.size(); ++i) {
+        TableItem& item = *board.tableItems[i];
+        const TableMarkers& was = endMarkers_[i];
+        if (was.lastMove || was.lastMoveDot) item.ShowLastMove();
+        if (was.attack) item.ShowCanAttack();
+    }
+}
+
+// Also when the screen moves on to another game: a move still sliding lands first, and the
+// session hears of mates again.
 void LGamePuzzle::EndReview() {
     StopReviewPlay();
     if (!reviewing_) return;
     reviewing_ = false;
+    GamePlayManager& board = boardView_->Board();
+    if (board.chessLastMove) board.chessLastMove->StopMove(true);
+    if (!board.puzzle) board.puzzle = heldEndgame_;
+    heldEndgame_ = nullptr;
     goReview->SetActive(false);
     bottom_->SetActive(true);
     SetMoveBlock(false);

@@ -1,10 +1,15 @@
 // The puzzle screen's move list and solution review against vexaquz-server: the pairs of a real
 // game in the player's notation (numbered, the newest marked, undo taking its pair back, redrawn
 // for another notation or language), and the engine's line after the game (built, stepped,
-// played to the mate, kept for the run; a service that fails), with screenshots.
+// played to the mate, kept for the run; a service that fails), the review board playing the line
+// as the game plays moves (slides, taps on a move still sliding, captures in the trays at every
+// step, the game's board back on close), with screenshots.
+#include <algorithm>
 #include <regex>
 
 #include "board/BoardPerft.h"
+#include "board/view/ChessBootyNode.h"
+#include "board/view/ChessNode.h"
 #include "puzzle/NotationPreference.h"
 #include "puzzle/PuzzleSolutionLine.h"
 #include "puzzle/screens/PuzzleScreenFixture.h"
@@ -68,8 +73,102 @@ protected:
     }
     static std::string Placement(const std::string& fen) { return fen.substr(0, fen.find(' ')); }
 
+    // A line from `fen` by the board rules, each move checked legal on the way.
+    static PuzzleSolution LineOf(const std::string& fen, const std::vector<std::string>& moves) {
+        const int turn = GamePlayManager::currentTurn;
+        GamePlayManager rules;
+        EXPECT_TRUE(rules.PlaceBoard(GamePlayManager::GetBoardPieceFromFEN(fen)));
+        PuzzleSolution line;
+        line.fen = fen;
+        line.fens = {fen};
+        line.end = PuzzleSolution::End::TOO_LONG;
+        for (const std::string& text : moves) {
+            const auto legal = LegalMoves(rules);
+            EXPECT_TRUE(std::any_of(legal.begin(), legal.end(),
+                                    [&](const BoardMove& m) { return m.ToIccs() == text; }))
+                << text << " in " << line.fens.back();
+            const SfsMove move(text);
+            rules.ApplyMove(*rules.GetTableItem(move.fromCol, move.fromRow),
+                            *rules.GetTableItem(move.toCol, move.toRow));
+            line.moves.push_back(move);
+            line.fens.push_back(rules.GetFENFromBoard());
+        }
+        GamePlayManager::currentTurn = turn;
+        return line;
+    }
+
+    // From the lost position, a line where Red's pawn takes a rook (move 5) and the other rook
+    // takes the pawn (move 8).
+    static const std::vector<std::string>& CaptureMoves() {
+        static const std::vector<std::string> moves = {"i6h6", "b1b6", "e0f0", "b6g6",
+                                                       "h6g6", "a1a6", "f0e0", "a6g6"};
+        return moves;
+    }
+
+    // The lost game played (Red's pawn forward, Black mates), the capture line stored as this
+    // puzzle's solution, the review opened at its start.
+    void OpenCaptureReview() {
+        Open(LOST_ID, false);
+        Start();
+        TapMove(SfsMove("i6i7"));
+        ASSERT_TRUE(Pump([&] { return screen->goGameOver->ActiveSelf(); }, std::chrono::seconds(20)));
+        captureLine = LineOf(screen->Session().realFen, CaptureMoves());
+        PuzzleGameState::Instance()
+            ->solutions[PuzzleGameState::SolutionKey(LOST_ID, screen->Session().realFen)] = captureLine;
+        gameEndFen = Board().GetFENFromBoard();
+        gameEndTrays = Trays();
+        Tap(screen->btSolution);
+        ASSERT_TRUE(screen->Reviewing());
+        ASSERT_FALSE(screen->ReviewLoading());
+    }
+
+    // What the two tray rows show: "<own side's row> | <other side's row>", each entry as side,
+    // kind and count in the row's order, checked against the board's records.
+    std::string Trays() {
+        const GamePlayBoardView& view = screen->BoardView();
+        std::string out;
+        size_t shown = 0;
+        for (vx::Node* row : {view.goMyBooty, view.goEnemyBooty}) {
+            if (row == view.goEnemyBooty) out += "|";
+            for (const auto& child : row->Children()) {
+                auto* node = dynamic_cast<ChessBootyNode*>(child.get());
+                if (!node || !child->ActiveSelf() || !node->entry) continue;
+                const ChessBooty& e = *node->entry;
+                out += std::string(" ") + (e.player == ChessPlayer::RED ? "r" : "b") +
+                       std::string(ChessTypeCode(e.type)) + "x" + std::to_string(e.number);
+                ++shown;
+            }
+        }
+        EXPECT_EQ(shown, Board().chessBooties.size());
+        return out;
+    }
+    // The trays after k moves of the capture line.
+    static std::string CaptureTrays(int k) {
+        if (k < 5) return "|";
+        if (k < 8) return " bROOKx1|";
+        return " bROOKx1| rPAWNx1";
+    }
+
+    // No piece left between two points: each one stands under its point, at its origin.
+    ::testing::AssertionResult AllSettled() {
+        for (const auto* pool : {&Board().chesses, &Board().chessUps}) {
+            for (const auto& chess : *pool) {
+                if (!chess->isLive) continue;
+                if (chess->isMoving) return ::testing::AssertionFailure() << "a piece is still moving";
+                ChessNode& node = screen->BoardView().PieceNode(*chess);
+                if (node.Parent() != &screen->BoardView().PointNode(*chess->itemNow) || !node.ActiveSelf())
+                    return ::testing::AssertionFailure() << "a piece is off its point";
+            }
+        }
+        std::string why;
+        if (!Board().IsOk(&why)) return ::testing::AssertionFailure() << why;
+        return ::testing::AssertionSuccess();
+    }
+
     vx::Connection solutionHeard;
     int solutionQueries = 0;
+    PuzzleSolution captureLine;
+    std::string gameEndFen, gameEndTrays;  // the board the game ended with
 };
 
 TEST_F(PuzzleReview, MoveListPairsFollowTheGameAndUndoAndRedrawForNotationAndLanguage) {
@@ -135,6 +234,7 @@ TEST_F(PuzzleReview, SolutionIsBuiltSteppedPlayedToTheMateAndKeptForTheRun) {
     Start();
     ASSERT_TRUE(Solve());
     const std::string endFen = Board().GetFENFromBoard();
+    const std::string endTrays = Trays();
     ASSERT_TRUE(s.btSolution->ActiveInHierarchy());
 
     Tap(s.btSolution);
@@ -157,7 +257,8 @@ TEST_F(PuzzleReview, SolutionIsBuiltSteppedPlayedToTheMateAndKeptForTheRun) {
     for (int k = 1; k <= total; ++k) {
         Tap(s.btReviewForward);
         ASSERT_EQ(s.ReviewStep(), k);
-        EXPECT_EQ(Placement(), Placement(line.fens[static_cast<size_t>(k)]));
+        EXPECT_EQ(Placement(), Placement(line.fens[static_cast<size_t>(k)]));  // at once
+        Seconds(0.6);                                                          // landed
         const SfsMove& m = line.moves[static_cast<size_t>(k - 1)];
         EXPECT_TRUE(Board().GetTableItem(m.toCol, m.toRow)->markers.lastMove);
         EXPECT_TRUE(Board().GetTableItem(m.fromCol, m.fromRow)->markers.lastMoveDot);
@@ -166,7 +267,7 @@ TEST_F(PuzzleReview, SolutionIsBuiltSteppedPlayedToTheMateAndKeptForTheRun) {
     EXPECT_FALSE(s.btReviewForward->NxInteractable());
     EXPECT_NE(Plain(s.txtReviewInfo->Text()).find("Chiếu bí!"), std::string::npos) << s.txtReviewInfo->Text();
     Seconds(0.5);
-    EXPECT_TRUE(rig->Shot("puzzle_review_vi.png"));
+    EXPECT_TRUE(rig->Shot("puzzle_review_mate_vi.png"));
     Tap(s.btReviewBack);
     EXPECT_EQ(s.ReviewStep(), total - 1);
     EXPECT_EQ(Placement(), Placement(line.fens[static_cast<size_t>(total - 1)]));
@@ -185,6 +286,7 @@ TEST_F(PuzzleReview, SolutionIsBuiltSteppedPlayedToTheMateAndKeptForTheRun) {
     EXPECT_FALSE(s.Reviewing());
     EXPECT_TRUE(s.goGameOver->ActiveSelf());
     EXPECT_EQ(Placement(), Placement(endFen));
+    EXPECT_EQ(Trays(), endTrays);
     const int asked = solutionQueries;
     Tap(s.btSolution);
     EXPECT_FALSE(s.ReviewLoading());
@@ -200,7 +302,7 @@ TEST_F(PuzzleReview, SolutionIsBuiltSteppedPlayedToTheMateAndKeptForTheRun) {
         for (int k = 0; k < total; ++k)
             Tap(s.btReviewForward);
         Seconds(0.5);
-        EXPECT_TRUE(rig->Shot(std::string("puzzle_review_") + lang + ".png"));
+        EXPECT_TRUE(rig->Shot(std::string("puzzle_review_mate_") + lang + ".png"));
     }
 }
 
@@ -255,6 +357,199 @@ TEST_F(PuzzleReview, ALineStillComingForThePuzzleBeforeIsNotShownForTheNext) {
     EXPECT_EQ(s.ReviewLine()->fen, next);
     EXPECT_TRUE(s.ReviewLine()->Whole()) << "end " << static_cast<int>(s.ReviewLine()->end) << " after "
                                          << s.ReviewLine()->moves.size() << " moves";
+}
+
+TEST_F(PuzzleReview, TraysHoldWhatTheLineTookAtEveryStepBothWaysAndTheGameComesBackOnClose) {
+    ASSERT_NO_FATAL_FAILURE(OpenCaptureReview());
+    LGamePuzzle& s = *screen;
+    const int total = static_cast<int>(captureLine.moves.size());
+    EXPECT_EQ(Trays(), CaptureTrays(0));
+    EXPECT_EQ(Placement(), Placement(captureLine.fens[0]));
+
+    // Forward, each move landed: the position and the trays of the line after k moves.
+    for (int k = 1; k <= total; ++k) {
+        Tap(s.btReviewForward);
+        Seconds(0.6);
+        ASSERT_EQ(s.ReviewStep(), k);
+        EXPECT_EQ(Placement(), Placement(captureLine.fens[static_cast<size_t>(k)])) << "step " << k;
+        EXPECT_EQ(Trays(), CaptureTrays(k)) << "step " << k;
+        EXPECT_TRUE(AllSettled()) << "step " << k;
+    }
+    // The last move with both trays filled, in each language.
+    for (const char* lang : {"vi", "zh-CN", "en"}) {
+        rig->UseLanguage(lang);
+        Seconds(0.5);
+        EXPECT_TRUE(rig->Shot(std::string("puzzle_review_") + lang + ".png"));
+    }
+
+    // Back to the start, at once at each step: the capture leaves its tray with the step.
+    for (int k = total - 1; k >= 0; --k) {
+        Tap(s.btReviewBack);
+        ASSERT_EQ(s.ReviewStep(), k);
+        EXPECT_EQ(Placement(), Placement(captureLine.fens[static_cast<size_t>(k)])) << "step " << k;
+        EXPECT_EQ(Trays(), CaptureTrays(k)) << "step " << k;
+        EXPECT_TRUE(AllSettled()) << "step " << k;
+        if (k > 0) {
+            const SfsMove& m = captureLine.moves[static_cast<size_t>(k - 1)];
+            EXPECT_TRUE(Board().GetTableItem(m.toCol, m.toRow)->markers.lastMove) << "step " << k;
+            EXPECT_TRUE(Board().GetTableItem(m.fromCol, m.fromRow)->markers.lastMoveDot) << "step " << k;
+        }
+    }
+
+    // Replay from the end starts from an empty tray; closing mid-line gives the game's board.
+    for (int k = 0; k < 6; ++k)
+        Tap(s.btReviewForward);
+    Seconds(0.6);
+    EXPECT_EQ(Trays(), CaptureTrays(6));
+    Tap(s.btReviewForward);  // still sliding when the review closes
+    Tap(s.btReviewClose);
+    EXPECT_FALSE(s.Reviewing());
+    EXPECT_EQ(Placement(), Placement(gameEndFen));
+    EXPECT_EQ(Trays(), gameEndTrays);
+    EXPECT_TRUE(AllSettled());
+    const SfsMove mate = s.Session().moveHistory.back();
+    EXPECT_TRUE(Board().GetTableItem(mate.toCol, mate.toRow)->markers.lastMove ||
+                Board().GetTableItem(mate.toCol, mate.toRow)->markers.attack);
+    Seconds(1);
+    EXPECT_EQ(Trays(), gameEndTrays);  // nothing of the line lands late
+    EXPECT_EQ(Placement(), Placement(gameEndFen));
+
+    // Opened again (with a tray the game filled), then closed: that tray comes back as it was.
+    Board().AddBooty(SfsPiece(0, 0, false, false, "CANNON"), false);
+    Board().AddBooty(SfsPiece(0, 0, false, false, "CANNON"), false);
+    Board().AddBooty(SfsPiece(0, 0, true, false, "KNIGHT"), false);
+    gameEndTrays = Trays();
+    ASSERT_EQ(gameEndTrays, " bCANNONx2| rKNIGHTx1");
+    Tap(s.btSolution);
+    EXPECT_EQ(Trays(), CaptureTrays(0));
+    s.HandleKey("right", false);
+    s.HandleKey("right", false);
+    Tap(s.btReviewClose);
+    EXPECT_EQ(Trays(), gameEndTrays);
+    EXPECT_EQ(Placement(), Placement(gameEndFen));
+}
+
+TEST_F(PuzzleReview, AStepForwardSlidesAndATapOnAMoveStillSlidingLandsItFirst) {
+    ASSERT_NO_FATAL_FAILURE(OpenCaptureReview());
+    LGamePuzzle& s = *screen;
+    GamePlayBoardView& view = s.BoardView();
+    const auto world = [&](const SfsMove& m, bool to) {
+        return view.PointNode(*Board().GetTableItem(to ? m.toCol : m.fromCol, to ? m.toRow : m.fromRow))
+            .WorldPosition();
+    };
+
+    // Move 2, the rook up five ranks: halfway under the virtual clock it is between its points.
+    Tap(s.btReviewForward);
+    Seconds(0.6);
+    const SfsMove& rook = captureLine.moves[1];
+    ChessBase& mover = *Board().GetTableItem(rook.fromCol, rook.fromRow)->chess;
+    Tap(s.btReviewForward);
+    EXPECT_EQ(s.ReviewStep(), 2);
+    EXPECT_TRUE(mover.isMoving);
+    Seconds(mover.moveDuration / 2);
+    const vx::Vec2 a = world(rook, false), b = world(rook, true), p = view.PieceNode(mover).WorldPosition();
+    const vx::Vec2 ab = b - a, ap = p - a;
+    const float along = (ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y);
+    EXPECT_GT(along, 0.1F);
+    EXPECT_LT(along, 0.95F);
+    EXPECT_LT(std::abs(ap.x * ab.y - ap.y * ab.x) / ab.Length(), 1.0F);  // on the straight line
+    Seconds(0.6);
+    EXPECT_FALSE(mover.isMoving);
+    EXPECT_EQ(view.PieceNode(mover).Parent(), &view.PointNode(*Board().GetTableItem(rook.toCol, rook.toRow)));
+    EXPECT_LT((view.PieceNode(mover).WorldPosition() - b).Length(), 0.5F);
+    EXPECT_TRUE(Board().GetTableItem(rook.toCol, rook.toRow)->markers.lastMove);
+    EXPECT_TRUE(Board().GetTableItem(rook.fromCol, rook.fromRow)->markers.lastMoveDot);
+
+    // A tap while the king's move slides: the king lands at once, the rook's next move slides.
+    Tap(s.btReviewForward);
+    ChessBase& king = *Board().chessLastMove;
+    Seconds(0.05);
+    ASSERT_TRUE(king.isMoving);
+    s.HandleKey("right", false);
+    EXPECT_EQ(s.ReviewStep(), 4);
+    EXPECT_FALSE(king.isMoving);
+    EXPECT_EQ(view.PieceNode(king).Parent(), &view.PointNode(*king.itemNow));
+    EXPECT_TRUE(Board().chessLastMove->isMoving);
+    Seconds(0.6);
+    EXPECT_EQ(Placement(), Placement(captureLine.fens[4]));
+    EXPECT_TRUE(AllSettled());
+
+    // Taps hammered in one frame, the capture among them: each lands the one before, nothing
+    // piles up, the board and trays are those of the last step.
+    for (int i = 0; i < 3; ++i)
+        Tap(s.btReviewForward);
+    EXPECT_EQ(s.ReviewStep(), 7);
+    EXPECT_EQ(Trays(), CaptureTrays(7));  // the rook taken at move 5 is in its tray already
+    Seconds(0.6);
+    EXPECT_EQ(Placement(), Placement(captureLine.fens[7]));
+    EXPECT_EQ(Trays(), CaptureTrays(7));
+    EXPECT_TRUE(AllSettled());
+
+    // Back while the last capture slides: the board is at step 7 at once, the pawn stays on its
+    // point and out of the tray, also once the move would have arrived.
+    Tap(s.btReviewForward);
+    Seconds(0.05);
+    ASSERT_TRUE(Board().chessLastMove->isMoving);
+    Tap(s.btReviewBack);
+    EXPECT_EQ(s.ReviewStep(), 7);
+    EXPECT_EQ(Placement(), Placement(captureLine.fens[7]));
+    EXPECT_EQ(Trays(), CaptureTrays(7));
+    EXPECT_TRUE(AllSettled());
+    Seconds(1);
+    EXPECT_EQ(Placement(), Placement(captureLine.fens[7]));
+    EXPECT_EQ(Trays(), CaptureTrays(7));
+    EXPECT_TRUE(AllSettled());
+}
+
+TEST_F(PuzzleReview, AutoPlayStepsOnTheClockOnlyOnceEachMoveLandedAndStopsAtTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(OpenCaptureReview());
+    LGamePuzzle& s = *screen;
+    const int total = static_cast<int>(captureLine.moves.size());
+    Tap(s.btReviewPlay);
+    ASSERT_TRUE(s.ReviewPlaying());
+    std::vector<double> starts;
+    int step = 0;
+    bool moving = false;
+    const double begun = rig->app.Clock().Now();
+    while (s.ReviewPlaying() &&
+           rig->app.Clock().Now() - begun < LGamePuzzle::REVIEW_STEP_SECONDS * (total + 3)) {
+        rig->app.Step();
+        if (s.ReviewStep() != step) {
+            EXPECT_EQ(s.ReviewStep(), step + 1);
+            EXPECT_FALSE(moving) << "step " << s.ReviewStep() << " started before the one before it landed";
+            step = s.ReviewStep();
+            starts.push_back(rig->app.Clock().Now());
+        }
+        moving = Board().chessLastMove && Board().chessLastMove->isMoving;
+    }
+    EXPECT_FALSE(s.ReviewPlaying());
+    ASSERT_EQ(step, total);
+    EXPECT_FALSE(moving);  // stopped once the last move landed
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_NEAR(starts[i] - starts[i - 1], LGamePuzzle::REVIEW_STEP_SECONDS, 0.05) << "step " << i + 1;
+    EXPECT_EQ(Trays(), CaptureTrays(total));
+    Seconds(0.5);
+    EXPECT_TRUE(AllSettled());
+}
+
+TEST_F(PuzzleReview, AutoPlayFollowsALineStillComing) {
+    LGamePuzzle& s = Open(LOST_ID, false);
+    Start();
+    TapMove(SfsMove("i6i7"));
+    ASSERT_TRUE(Pump([&] { return s.goGameOver->ActiveSelf(); }, std::chrono::seconds(20)));
+    Tap(s.btSolution);
+    ASSERT_TRUE(Pump([&] { return !s.ReviewLoading() || s.ReviewLine()->moves.size() >= 1; }));
+    Tap(s.btReviewPlay);
+    ASSERT_TRUE(s.ReviewPlaying());
+    ASSERT_TRUE(Pump([&] { return !s.ReviewPlaying(); }, std::chrono::seconds(60)));
+    ASSERT_FALSE(s.ReviewLoading());
+    ASSERT_TRUE(s.ReviewLine()->Whole());
+    EXPECT_EQ(s.ReviewStep(), static_cast<int>(s.ReviewLine()->moves.size()));
+    EXPECT_EQ(Placement(), Placement(s.ReviewLine()->fens.back()));
+    // Black's mate on the review board is no game over of the session's.
+    Seconds(3);
+    EXPECT_TRUE(s.Reviewing());
+    EXPECT_FALSE(s.goGameOver->ActiveSelf());
 }
 
 }  // namespace
