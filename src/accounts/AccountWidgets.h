@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/Math.h"
+#include "runtime/Signal.h"
 #include "shell/DialogParts.h"
 #include "ui_kit/NxPanelStyle.h"
 
@@ -12,6 +13,7 @@ class Node;
 
 namespace NxSdk {
 class NxButton;
+class NxLayer;
 class NxPanel;
 class NxText;
 class NxUiContext;
@@ -39,6 +41,12 @@ using DialogParts::AddCloseButton;
 using DialogParts::AddText;
 using DialogParts::AddTitle;
 
+// Makes `layer` an account popup: centred, popping in, its content (gContentAll) holding a card
+// CARD_W wide under the title band, with the close button (btClose) that closes the layer; its
+// click is kept in `close`.
+NxSdk::NxPanel& AddPopupCard(NxSdk::NxLayer& layer, float cardHeight, const std::string& titleKey,
+                             float titleWidth, vx::Connection& close);
+
 // A labelled field at `y` (top of the label) on the card's centre line.
 UIAccountField& AddField(NxSdk::NxUiContext& ui, vx::Node& parent, const std::string& name,
                          const std::string& labelKey, float y, bool password = false);
@@ -51,6 +59,26 @@ NxSdk::NxButton& AddLink(NxSdk::NxUiContext& ui, vx::Node& parent, const std::st
                          const std::string& key, float width);
 // The look of a page tab, chosen or not.
 void SetTabChosen(NxSdk::NxButton& tab, bool chosen);
+
+// The sign-in and sign-up page tabs (btTabSignin, btTabSignup) side by side under the title band.
+struct SigninTabs {
+    NxSdk::NxButton* signin = nullptr;
+    NxSdk::NxButton* signup = nullptr;
+};
+SigninTabs AddSigninTabs(NxSdk::NxUiContext& ui, vx::Node& card);
+
+// The sign-in form both account popups open on: the user name and password fields
+// (inputUsername, inputPassword) from `y`, and at `rowY` the remember tick (tgRemember) beside
+// the forgotten-password link (btForgot).
+struct SigninFields {
+    UIAccountField* username = nullptr;
+    UIAccountField* password = nullptr;
+    NxSdk::NxButton* remember = nullptr;
+    NxSdk::NxButton* forgot = nullptr;
+};
+SigninFields AddSigninFields(NxSdk::NxUiContext& ui, vx::Node& page, float y, float rowY);
+// The remember tick tapped: flips the stored choice, saves it and shows it.
+void ToggleRemember(NxSdk::NxButton& tick);
 
 }  // namespace AccountWidgets
 

@@ -49,18 +49,8 @@ constexpr KindLook LOOKS[LAccountLink::KINDS] = {
 }  // namespace
 
 LAccountLink::LAccountLink(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
-    position = Position::Middle;
-    layerAnimType = AnimType::Popup;
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    NxSdk::NxPanel& card = W::AddCard(content, {W::CARD_W, CardHeight(KINDS)});
+    NxSdk::NxPanel& card = W::AddPopupCard(*this, CardHeight(KINDS), "ACCOUNT_LINK", 420, close_);
     card_ = &card;
-    W::AddTitle(card, "ACCOUNT_LINK", 420);
-    close_ = W::AddCloseButton(ui, card).AddClickListener([this] {
-        Ui().PlaySound("buttonclick_1");
-        Close();
-    });
     for (int k = 0; k < KINDS; ++k) {
         const KindLook& look = LOOKS[k];
         auto& row = card.Add<NxSdk::NxPanel>(std::string("row") + look.name, T::Row());

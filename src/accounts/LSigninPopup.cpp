@@ -22,36 +22,18 @@ using NxSdk::NxCommon;
 
 namespace {
 constexpr float CARD_H = 760;
-constexpr float TAB_Y = 96;
 constexpr float PAGE_Y = 200;
 }  // namespace
 
 LSigninPopup::LSigninPopup(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
-    position = Position::Middle;
-    layerAnimType = AnimType::Popup;
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    NxSdk::NxPanel& card = W::AddCard(content, {W::CARD_W, CARD_H});
-    W::AddTitle(card, "OLVAREN_ACCOUNT");
-    clicks_[0] = W::AddCloseButton(ui, card).AddClickListener([this] {
-        Ui().PlaySound("buttonclick_1");
-        Close();
-    });
+    NxSdk::NxPanel& card = W::AddPopupCard(*this, CARD_H, "OLVAREN_ACCOUNT", 400, clicks_[0]);
 
-    // Tabs.
-    const vx::Vec2 tabSize{260, 76};
-    tabSignin_ = &W::AddButton(ui, card, "btTabSignin", "SIGNIN", T::ButtonPrimary(), tabSize);
-    tabSignin_->SetAnchor({0.5F, 0});
-    tabSignin_->SetPosition({-136, TAB_Y});
-    tabSignup_ = &W::AddButton(ui, card, "btTabSignup", "SIGNUP", T::ButtonPrimary(), tabSize);
-    tabSignup_->SetAnchor({0.5F, 0});
-    tabSignup_->SetPosition({136, TAB_Y});
-    clicks_[1] = tabSignin_->AddClickListener([this] {
+    tabs_ = W::AddSigninTabs(ui, card);
+    clicks_[1] = tabs_.signin->AddClickListener([this] {
         Ui().PlaySound("tabclick_1");
         ShowSigninPage();
     });
-    clicks_[2] = tabSignup_->AddClickListener([this] {
+    clicks_[2] = tabs_.signup->AddClickListener([this] {
         Ui().PlaySound("tabclick_1");
         ShowSignupPage();
     });
@@ -60,20 +42,16 @@ LSigninPopup::LSigninPopup(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
     auto& signin = card.Add<vx::Node>("goSignin");
     signin.SetStretch(true);
     goSignin = &signin;
-    inputUsername = &W::AddField(ui, signin, "inputUsername", "USERNAME", PAGE_Y);
-    inputPassword = &W::AddField(ui, signin, "inputPassword", "PASSWORD", PAGE_Y + 140, true);
-    tgRemember = &W::AddTick(ui, signin, "tgRemember", "REMEMBER_PASSWORD", 300);
-    tgRemember->SetAnchor({0.5F, 0});
-    tgRemember->SetPosition({-120, PAGE_Y + 284});
-    auto& forgot = W::AddLink(ui, signin, "btForgot", "FORGOT_PASS", 230);
-    forgot.SetAnchor({0.5F, 0});
-    forgot.SetPosition({155, PAGE_Y + 284});
+    const W::SigninFields form = W::AddSigninFields(ui, signin, PAGE_Y, PAGE_Y + 284);
+    inputUsername = form.username;
+    inputPassword = form.password;
+    tgRemember = form.remember;
     auto& ok = W::AddButton(ui, signin, "btSignin", "SIGNIN", T::ButtonPrimary(), {360, W::BUTTON_H});
     ok.SetAnchor({0.5F, 1});
     ok.SetPosition({0, -50});
     clicks_[3] = ok.AddClickListener([this] { BtSigninClickListener(); });
     clicks_[4] = tgRemember->AddClickListener([this] { BtRememberClickListener(); });
-    clicks_[5] = forgot.AddClickListener([this] { BtForgotClickListener(); });
+    clicks_[5] = form.forgot->AddClickListener([this] { BtForgotClickListener(); });
 
     // Sign-up page.
     auto& signup = card.Add<vx::Node>("goSignup");
@@ -132,15 +110,15 @@ void LSigninPopup::SetSDKType(OlvarenSDKType type) {
 void LSigninPopup::ShowSigninPage() {
     goSignin->SetActive(true);
     goSignup->SetActive(false);
-    W::SetTabChosen(*tabSignin_, true);
-    W::SetTabChosen(*tabSignup_, false);
+    W::SetTabChosen(*tabs_.signin, true);
+    W::SetTabChosen(*tabs_.signup, false);
 }
 
 void LSigninPopup::ShowSignupPage() {
     goSignin->SetActive(false);
     goSignup->SetActive(true);
-    W::SetTabChosen(*tabSignin_, false);
-    W::SetTabChosen(*tabSignup_, true);
+    W::SetTabChosen(*tabs_.signin, false);
+    W::SetTabChosen(*tabs_.signup, true);
 }
 
 bool LSigninPopup::IsSignupPageShown() const {
@@ -198,11 +176,7 @@ void LSigninPopup::BtSignupClickListener() {
 
 void LSigninPopup::BtRememberClickListener() {
     Ui().PlaySound("buttonclick_1");
-    DatabaseManager* store = DatabaseManager::Instance();
-    if (!store) return;
-    store->_setting.savePasswordOn = !store->_setting.savePasswordOn;
-    W::SetTick(*tgRemember, store->_setting.savePasswordOn);
-    store->SaveLocalData();
+    W::ToggleRemember(*tgRemember);
 }
 
 void LSigninPopup::BtForgotClickListener() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "accounts/AccountTypes.h"
+#include "accounts/AccountWidgets.h"
 #include "runtime/Signal.h"
 #include "ui_kit/NxLayer.h"
 
@@ -58,8 +59,7 @@ private:
     void Sent(const char* code);
     void Notice(const std::string& key);
 
-    NxSdk::NxButton* tabSignin_ = nullptr;
-    NxSdk::NxButton* tabSignup_ = nullptr;
+    AccountWidgets::SigninTabs tabs_;
     vx::Connection clicks_[7];
 };
 

@@ -29,7 +29,6 @@ using NxSdk::WebService::NxWebServiceStatus;
 
 namespace {
 constexpr float CARD_H = 1120;
-constexpr float TAB_Y = 96;
 constexpr float PAGE_Y = 196;
 constexpr float ROW = 132;  // one labelled field
 constexpr float CAPTCHA_FIELD_W = 250;
@@ -43,47 +42,27 @@ vx::Node& Bottom(vx::Node& node, float fromBottom = 56) {
 }  // namespace
 
 LSigninPopupQuz::LSigninPopupQuz(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
-    position = Position::Middle;
-    layerAnimType = AnimType::Popup;
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    NxSdk::NxPanel& card = W::AddCard(content, {W::CARD_W, CARD_H});
+    NxSdk::NxPanel& card = W::AddPopupCard(*this, CARD_H, "QUZ_ACCOUNT", 400, clicks_[clickCount_++]);
     card_ = &card;
-    W::AddTitle(card, "QUZ_ACCOUNT");
     auto click = [this](NxSdk::NxButton& b, auto handler) {
         clicks_[clickCount_++] = b.AddClickListener([this, handler] { (this->*handler)(); });
     };
-    clicks_[clickCount_++] = W::AddCloseButton(ui, card).AddClickListener([this] {
-        Ui().PlaySound("buttonclick_1");
-        Close();
-    });
 
-    const vx::Vec2 tabSize{260, 76};
-    tabSignin_ = &W::AddButton(ui, card, "btTabSignin", "SIGNIN", T::ButtonPrimary(), tabSize);
-    tabSignin_->SetAnchor({0.5F, 0});
-    tabSignin_->SetPosition({-136, TAB_Y});
-    tabSignup_ = &W::AddButton(ui, card, "btTabSignup", "SIGNUP", T::ButtonPrimary(), tabSize);
-    tabSignup_->SetAnchor({0.5F, 0});
-    tabSignup_->SetPosition({136, TAB_Y});
-    clicks_[clickCount_++] = tabSignin_->AddClickListener([this] {
+    tabs_ = W::AddSigninTabs(ui, card);
+    clicks_[clickCount_++] = tabs_.signin->AddClickListener([this] {
         Ui().PlaySound("tabclick_1");
         ShowPage(Page::SIGNIN);
     });
-    click(*tabSignup_, &LSigninPopupQuz::BtTabSignupClickListener);
+    click(*tabs_.signup, &LSigninPopupQuz::BtTabSignupClickListener);
 
     // Sign-in.
     vx::Node& signin = AddPage("goSignin");
-    inputUsername = &W::AddField(ui, signin, "inputUsername", "USERNAME", PAGE_Y);
-    inputPassword = &W::AddField(ui, signin, "inputPassword", "PASSWORD", PAGE_Y + ROW + 8, true);
-    tgRemember = &W::AddTick(ui, signin, "tgRemember", "REMEMBER_PASSWORD", 300);
-    tgRemember->SetAnchor({0.5F, 0});
-    tgRemember->SetPosition({-120, PAGE_Y + 2 * ROW + 30});
-    auto& forgot = W::AddLink(ui, signin, "btForgot", "FORGOT_PASS", 230);
-    forgot.SetAnchor({0.5F, 0});
-    forgot.SetPosition({155, PAGE_Y + 2 * ROW + 30});
+    const W::SigninFields form = W::AddSigninFields(ui, signin, PAGE_Y, PAGE_Y + 2 * ROW + 30);
+    inputUsername = form.username;
+    inputPassword = form.password;
+    tgRemember = form.remember;
     click(*tgRemember, &LSigninPopupQuz::BtRememberClickListener);
-    click(forgot, &LSigninPopupQuz::BtForgotClickListener);
+    click(*form.forgot, &LSigninPopupQuz::BtForgotClickListener);
     auto& ok = W::AddButton(ui, signin, "btSignin", "SIGNIN", T::ButtonPrimary(), {360, W::BUTTON_H});
     Bottom(ok);
     click(ok, &LSigninPopupQuz::BtSigninClickListener);
@@ -225,10 +204,10 @@ void LSigninPopupQuz::ShowPage(Page page) {
         pages_[i]->SetActive(i == static_cast<int>(page));
     // The tabs lead to the first two pages only.
     const bool tabs = page == Page::SIGNIN || page == Page::SIGNUP;
-    tabSignin_->SetActive(tabs);
-    tabSignup_->SetActive(tabs);
-    W::SetTabChosen(*tabSignin_, page == Page::SIGNIN);
-    W::SetTabChosen(*tabSignup_, page == Page::SIGNUP);
+    tabs_.signin->SetActive(tabs);
+    tabs_.signup->SetActive(tabs);
+    W::SetTabChosen(*tabs_.signin, page == Page::SIGNIN);
+    W::SetTabChosen(*tabs_.signup, page == Page::SIGNUP);
 }
 
 void LSigninPopupQuz::Notice(const std::string& key) {
@@ -314,11 +293,7 @@ void LSigninPopupQuz::BtPolicyTickClickListener() {
 
 void LSigninPopupQuz::BtRememberClickListener() {
     Ui().PlaySound("buttonclick_1");
-    DatabaseManager* store = DatabaseManager::Instance();
-    if (!store) return;
-    store->_setting.savePasswordOn = !store->_setting.savePasswordOn;
-    W::SetTick(*tgRemember, store->_setting.savePasswordOn);
-    store->SaveLocalData();
+    W::ToggleRemember(*tgRemember);
 }
 
 void LSigninPopupQuz::BtForgotClickListener() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accounts/AccountTypes.h"
+#include "accounts/AccountWidgets.h"
 #include "backend/NxWebServiceRecords.h"
 #include "runtime/Signal.h"
 #include "ui_kit/NxLayer.h"
@@ -90,8 +91,7 @@ private:
 
     vx::Node* card_ = nullptr;
     vx::Node* pages_[5] = {};
-    NxSdk::NxButton* tabSignin_ = nullptr;
-    NxSdk::NxButton* tabSignup_ = nullptr;
+    AccountWidgets::SigninTabs tabs_;
     Page page_ = Page::SIGNIN;
     std::set<std::string> pending_;
     vx::Connection web_;

@@ -17,17 +17,7 @@ namespace W = AccountWidgets;
 using NxSdk::WebService::NxWebServiceStatus;
 
 LUpdateName::LUpdateName(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
-    position = Position::Middle;
-    layerAnimType = AnimType::Popup;
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    NxSdk::NxPanel& card = W::AddCard(content, {W::CARD_W, 560});
-    W::AddTitle(card, "UPDATE_NAME", 420);
-    close_ = W::AddCloseButton(ui, card).AddClickListener([this] {
-        Ui().PlaySound("buttonclick_1");
-        Close();
-    });
+    NxSdk::NxPanel& card = W::AddPopupCard(*this, 560, "UPDATE_NAME", 420, close_);
     auto& hint = W::AddText(card, "txtHint", "UPDATE_NAME_HINT", T::TEXT_SMALL, T::INK_SOFT);
     hint.SetWrap(true);
     hint.SetAnchor({0.5F, 0});

@@ -36,7 +36,8 @@ constexpr float CARD_W = VIEW_W + 30;
 constexpr float CARD_H = VIEW_H + 290;
 }  // namespace
 
-LEventDailyReward::LEventDailyReward(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
+LEventDailyReward::LEventDailyReward(NxSdk::NxUiContext& ui)
+    : NxLayer(ui, KEY), claim_(APICode::EVENT_DAILYREWARD_RECEIVED, AdsCode::DAILYGIFT_X2) {
     layerAnimType = AnimType::Popup;
     position = Position::Top;
     auto& content = Add<vx::Node>("gContentAll");
@@ -90,13 +91,11 @@ float LEventDailyReward::ScrollRow(int current, int count) {
 
 void LEventDailyReward::ShowLayer() {
     NxLayer::ShowLayer();
-    if (auto* web = NxSdk::WebService::NxWebServiceController::Instance())
-        web_ = web->AddListener([this](const std::string& code, NxWebServiceStatus status,
-                                       const std::string& data,
-                                       const std::string&) { OnWebServiceResponse(code, status, data); });
-    if (auto* ads = NxSdk::NxAdsManager::Instance())
-        ads_ = ads->AddListener(
-            [this](const std::string& code, bool rewarded) { OnAdsResponse(code, rewarded); });
+    claim_.Listen(
+        [this] {
+            if (!claim_.Claiming() && !dDailyReward.received) Send(true);
+        },
+        [this](NxWebServiceStatus status, const std::string& data) { OnClaimAnswer(status, data); });
     if (EventPopupRecords::dailyReward) {
         const DEventDailyReward record = *EventPopupRecords::dailyReward;
         EventPopupRecords::dailyReward.reset();
@@ -106,9 +105,7 @@ void LEventDailyReward::ShowLayer() {
 
 void LEventDailyReward::HideLayer() {
     StopWaitForVideo();
-    web_.Disconnect();
-    ads_.Disconnect();
-    pendingClaim_ = pendingVideo_ = false;
+    claim_.Stop();
     for (UILRewardItem* tile : uiItems)
         tile->SetActive(false);
     NxLayer::HideLayer();
@@ -165,8 +162,8 @@ void LEventDailyReward::SetButtons() {
     goReceived->SetActive(claimed);
     goBtReceive->SetActive(!claimed);
     goBtReceiveX2->SetActive(!claimed);
-    goBtReceive->SetNxInteractable(!pendingClaim_);
-    goBtReceiveX2->SetNxInteractable(!pendingClaim_);
+    goBtReceive->SetNxInteractable(!claim_.Claiming());
+    goBtReceiveX2->SetNxInteractable(!claim_.Claiming());
     if (claimed) {
         StopWaitForVideo();
         return;
@@ -195,30 +192,21 @@ void LEventDailyReward::StopWaitForVideo() {
 
 void LEventDailyReward::Send(bool isAds) {
     if (auto* layers = Controller()) layers->ShowLoading();
-    pendingClaim_ = true;
+    claim_.Sent();
     SetButtons();
     GameWebService::SendEventDailyRewardReceivedRequest(isAds);
 }
 
 void LEventDailyReward::BtReceiveClickListener() {
     Ui().PlaySound("buttonclick_1");
-    if (pendingClaim_ || dDailyReward.received) return;
+    if (claim_.Claiming() || dDailyReward.received) return;
     Send(false);
 }
 
 void LEventDailyReward::BtReceiveX2ClickListener() {
     Ui().PlaySound("buttonclick_1");
-    if (pendingClaim_ || dDailyReward.received) return;
-    NxSdk::NxAdsManager* ads = NxSdk::NxAdsManager::Instance();
-    if (!ads) return NxSdk::NxAdsManager::ShowNotLoadedNotice();
-    if (!ads->ShowAdRewardOrNotice(AdsCode::DAILYGIFT_X2)) return;
-    pendingVideo_ = true;
-}
-
-void LEventDailyReward::OnAdsResponse(const std::string& code, bool rewarded) {
-    if (code != AdsCode::DAILYGIFT_X2 || !pendingVideo_) return;
-    pendingVideo_ = false;
-    if (rewarded && !pendingClaim_ && !dDailyReward.received) Send(true);
+    if (claim_.Claiming() || dDailyReward.received) return;
+    claim_.PlayVideo();
 }
 
 void LEventDailyReward::BtCloseClickListener() {
@@ -226,10 +214,7 @@ void LEventDailyReward::BtCloseClickListener() {
     Close();
 }
 
-void LEventDailyReward::OnWebServiceResponse(const std::string& code, NxWebServiceStatus status,
-                                             const std::string& data) {
-    if (code != APICode::EVENT_DAILYREWARD_RECEIVED || !pendingClaim_) return;
-    pendingClaim_ = false;
+void LEventDailyReward::OnClaimAnswer(NxWebServiceStatus status, const std::string& data) {
     NxSdk::NxLayerController* layers = Controller();
     if (layers) layers->HideLoading();
     if (status != NxWebServiceStatus::OK) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "backend/DEventList.h"
-#include "backend/NxWebServiceController.h"
+#include "economy/GiftClaim.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Signal.h"
 #include "ui_kit/NxLayer.h"
@@ -65,13 +65,11 @@ private:
     void WaitForVideo();
     void StopWaitForVideo();
     void Send(bool isAds);
-    void OnWebServiceResponse(const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
-                              const std::string& data);
-    void OnAdsResponse(const std::string& code, bool rewarded);
+    void OnClaimAnswer(NxSdk::WebService::NxWebServiceStatus status, const std::string& data);
 
-    bool pendingClaim_ = false, pendingVideo_ = false;
+    GiftClaim claim_;
     vx::TaskId videoWait_ = 0;
-    vx::Connection web_, ads_, receiveClick_, x2Click_, closeClick_;
+    vx::Connection receiveClick_, x2Click_, closeClick_;
 };
 
 }  // namespace vexaquz

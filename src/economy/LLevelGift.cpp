@@ -1,7 +1,6 @@
 #include "economy/LLevelGift.h"
 
 #include "ads/AdsCode.h"
-#include "ads/NxAdsManager.h"
 #include "backend/APICode.h"
 #include "backend/DatabaseManager.h"
 #include "backend/GameWebService.h"
@@ -20,7 +19,8 @@ namespace vexaquz {
 namespace T = NxSdk::NxTheme;
 using NxSdk::WebService::NxWebServiceStatus;
 
-LLevelGift::LLevelGift(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
+LLevelGift::LLevelGift(NxSdk::NxUiContext& ui)
+    : NxLayer(ui, KEY), claim_(APICode::LEVELUPREWARD_RECEIVE, AdsCode::LEVELUPGIFT_X2) {
     layerAnimType = AnimType::Popup;
     position = Position::Top;
     auto& content = Add<vx::Node>("gContentAll");
@@ -55,20 +55,16 @@ int LLevelGift::PlayerLevel() {
 
 void LLevelGift::ShowLayer() {
     NxLayer::ShowLayer();
-    if (auto* web = NxSdk::WebService::NxWebServiceController::Instance())
-        web_ = web->AddListener([this](const std::string& code, NxWebServiceStatus status,
-                                       const std::string& data,
-                                       const std::string&) { OnWebServiceResponse(code, status, data); });
-    if (auto* ads = NxSdk::NxAdsManager::Instance())
-        ads_ = ads->AddListener(
-            [this](const std::string& code, bool rewarded) { OnAdsResponse(code, rewarded); });
+    claim_.Listen(
+        [this] {
+            if (uiItemReceive && !claim_.Claiming()) Send(true);
+        },
+        [this](NxWebServiceStatus status, const std::string& data) { OnClaimAnswer(status, data); });
     Reload();
 }
 
 void LLevelGift::HideLayer() {
-    web_.Disconnect();
-    ads_.Disconnect();
-    pendingClaim_ = pendingVideo_ = false;
+    claim_.Stop();
     uiItemReceive.reset();
     NxLayer::HideLayer();
 }
@@ -85,30 +81,21 @@ void LLevelGift::BtCloseClickListener() {
 
 void LLevelGift::BtReceiveClickListener(const DLevelUpRewardItem& item) {
     Ui().PlaySound("buttonclick_1");
-    if (pendingClaim_ || pendingVideo_) return;
+    if (claim_.Claiming() || claim_.Watching()) return;
     uiItemReceive = item.ilevel;
     Send(false);
 }
 
 void LLevelGift::BtReceiveX2ClickListener(const DLevelUpRewardItem& item) {
     Ui().PlaySound("buttonclick_1");
-    if (pendingClaim_ || pendingVideo_) return;
+    if (claim_.Claiming() || claim_.Watching()) return;
     uiItemReceive = item.ilevel;
-    NxSdk::NxAdsManager* ads = NxSdk::NxAdsManager::Instance();
-    if (!ads) return NxSdk::NxAdsManager::ShowNotLoadedNotice();
-    if (!ads->ShowAdRewardOrNotice(AdsCode::LEVELUPGIFT_X2)) return;
-    pendingVideo_ = true;
-}
-
-void LLevelGift::OnAdsResponse(const std::string& code, bool rewarded) {
-    if (code != AdsCode::LEVELUPGIFT_X2 || !pendingVideo_) return;
-    pendingVideo_ = false;
-    if (rewarded && uiItemReceive && !pendingClaim_) Send(true);
+    claim_.PlayVideo();
 }
 
 void LLevelGift::Send(bool isAds) {
     if (!uiItemReceive) return;
-    pendingClaim_ = true;
+    claim_.Sent();
     for (size_t i = 0; i < list->Count(); ++i)
         if (auto* r = dynamic_cast<UILLevelGiftItem*>(list->RowFor(i));
             r && r->dItem.ilevel == *uiItemReceive) {
@@ -119,10 +106,7 @@ void LLevelGift::Send(bool isAds) {
     GameWebService::SendEventLevelUpReceivedRequest(*uiItemReceive, isAds);
 }
 
-void LLevelGift::OnWebServiceResponse(const std::string& code, NxWebServiceStatus status,
-                                      const std::string& data) {
-    if (code != APICode::LEVELUPREWARD_RECEIVE || !pendingClaim_) return;
-    pendingClaim_ = false;
+void LLevelGift::OnClaimAnswer(NxWebServiceStatus status, const std::string& data) {
     NxSdk::NxLayerController* layers = Controller();
     if (layers) layers->HideLoading();
     DatabaseManager* store = DatabaseManager::Instance();

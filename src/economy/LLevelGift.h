@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backend/DLevelUpReward.h"
-#include "backend/NxWebServiceController.h"
+#include "economy/GiftClaim.h"
 #include "runtime/Signal.h"
 #include "ui_kit/NxLayer.h"
 #include "ui_kit/NxRecyclingListView.h"
@@ -37,13 +37,11 @@ public:
 private:
     void Reload();
     void Send(bool isAds);
-    void OnWebServiceResponse(const std::string& code, NxSdk::WebService::NxWebServiceStatus status,
-                              const std::string& data);
-    void OnAdsResponse(const std::string& code, bool rewarded);
+    void OnClaimAnswer(NxSdk::WebService::NxWebServiceStatus status, const std::string& data);
     static int PlayerLevel();
 
-    bool pendingClaim_ = false, pendingVideo_ = false;
-    vx::Connection web_, ads_, closeClick_;
+    GiftClaim claim_;
+    vx::Connection closeClick_;
 };
 
 }  // namespace vexaquz

@@ -27,17 +27,7 @@ constexpr float AVATARS_Y = 520;
 }  // namespace
 
 LAccountEdit::LAccountEdit(NxSdk::NxUiContext& ui) : NxLayer(ui, KEY) {
-    position = Position::Middle;
-    layerAnimType = AnimType::Popup;
-    auto& content = Add<vx::Node>("gContentAll");
-    content.SetStretch(true);
-    gContentAll = &content;
-    NxSdk::NxPanel& card = W::AddCard(content, {W::CARD_W, CARD_H});
-    W::AddTitle(card, "EDIT_ACCOUNT", 420);
-    close_ = W::AddCloseButton(ui, card).AddClickListener([this] {
-        Ui().PlaySound("buttonclick_1");
-        Close();
-    });
+    NxSdk::NxPanel& card = W::AddPopupCard(*this, CARD_H, "EDIT_ACCOUNT", 420, close_);
 
     // The name.
     inputName = &W::AddField(ui, card, "inputName", "DISPLAYNAME", 110);
