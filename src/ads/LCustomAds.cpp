@@ -192,8 +192,6 @@ void LCustomAds::ShowCustomAds() {
     }
     shown_ = true;
     isClicked = false;
-    if (NxAdsManager* manager = NxAdsManager::Instance())
-        manager->CustomTrackAction(adsCustom->adsData->id, "show");
     NxCommon::ShowSprite(*imgAds, adsCustom->sprAds);
     const vx::Vec2 picture{adsCustom->sprAds.source.w, adsCustom->sprAds.source.h};
     const vx::Vec2 root = Ui().GetStage().Screen().units;
@@ -202,10 +200,13 @@ void LCustomAds::ShowCustomAds() {
     const int seconds = adsCustom->GetCountDown();
     countTotal_ = static_cast<float>(seconds);
     countLeft_ = countTotal_;
+    NxAdsManager* manager = NxAdsManager::Instance();
+    const std::string& id = adsCustom->adsData->id;
     if (seconds <= 0) {
         goCountDown->SetActive(false);
         txtRewardHint->SetActive(false);
         btCancel->SetActive(true);
+        if (manager) manager->CustomTrackAction(id, "show");
         return;
     }
     goCountDown->SetActive(true);
@@ -213,6 +214,20 @@ void LCustomAds::ShowCustomAds() {
     btCancel->SetActive(false);
     imgCountDown->SetFill(1);
     countDown->SetSeconds(countTotal_);
+    if (!forReward_ || !manager) {
+        if (manager) manager->CustomTrackAction(id, "show");
+        StartCountDown();
+        return;
+    }
+    // The server times a watch from the show to the close as they reach it: the countdown
+    // starts once it has the show, so that a show slow on the way cannot make a whole watch
+    // look short.
+    manager->CustomTrackAction(id, "show", [this, alive = run_->Watch()] {
+        if (alive.Alive()) StartCountDown();
+    });
+}
+
+void LCustomAds::StartCountDown() {
     countDown->StartCountDown();
     Ui().GetScheduler().EachFrame(*run_, [this](const vx::FrameTime& time) {
         if (countLeft_ <= 0) return;
@@ -235,13 +250,19 @@ void LCustomAds::BtCancelClickListener() {
     if (!btCancel->ActiveSelf()) return;
     Ui().PlaySound("buttonclick_1");
     NxAdsManager* manager = NxAdsManager::Instance();
-    // A rewarded close is the server's evidence of the watch, so it is tracked even after a tap.
-    if (manager && adsCustom && adsCustom->adsData && (!isClicked || forReward_))
-        manager->CustomTrackAction(adsCustom->adsData->id, "close");
     const bool report = forReward_ && !answered_;
     answered_ = true;
+    // A rewarded close is the server's evidence of the watch, so it is tracked even after a tap,
+    // and the reward is reported once the server has it: a claim sent on the reward must not
+    // reach the server before the close does.
+    if (manager && adsCustom && adsCustom->adsData && (!isClicked || forReward_)) {
+        std::function<void()> reward;
+        if (report) reward = [manager] { manager->SendRewardCallback(true); };
+        manager->CustomTrackAction(adsCustom->adsData->id, "close", std::move(reward));
+    } else if (report && manager) {
+        manager->SendRewardCallback(true);
+    }
     Close();
-    if (report && manager) manager->SendRewardCallback(true);
 }
 
 void LCustomAds::StopAll() {

@@ -67,6 +67,7 @@ public:
 
 private:
     void ShowCustomAds();
+    void StartCountDown();
     void StopAll();
 
     float timeWait_ = -1;

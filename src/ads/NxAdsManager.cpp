@@ -179,8 +179,12 @@ void NxAdsManager::ReloadCustomAds(NxAdsCustom& ads) {
     ads.Fetch(JoinLink(apiBase_, settings_.linkAds));
 }
 
-void NxAdsManager::CustomTrackAction(const std::string& id, const std::string& action) {
-    if (apiBase_.empty() || id.empty()) return;
+void NxAdsManager::CustomTrackAction(const std::string& id, const std::string& action,
+                                     std::function<void()> answered) {
+    if (apiBase_.empty() || id.empty()) {
+        if (answered) answered();
+        return;
+    }
     vx::HttpRequest request;
     request.method = vx::HttpMethod::Post;
     request.url = JoinLink(apiBase_, settings_.linkTrack);
@@ -188,7 +192,9 @@ void NxAdsManager::CustomTrackAction(const std::string& id, const std::string& a
     request.timeout = std::chrono::seconds(TRACK_TIME_OUT);
     if (deps_.token)
         if (std::string token = deps_.token(); !token.empty()) request.headers = {{"Authorization", token}};
-    deps_.http.Send(std::move(request), life_, [](const vx::HttpResponse&) {});
+    deps_.http.Send(std::move(request), life_, [answered = std::move(answered)](const vx::HttpResponse&) {
+        if (answered) answered();
+    });
 }
 
 NxAdsCustom* NxAdsManager::GetCustom(NxAdsType type) const {

@@ -117,8 +117,10 @@ public:
     // Shows the first loaded network unit of the type.
     bool ShowAdMobileWait(NxAdsType adsType);
     void ReloadCustomAds(NxAdsCustom& ads);
-    // POST of (id, action) to the tracking path, with the player's token when there is one.
-    void CustomTrackAction(const std::string& id, const std::string& action);
+    // POST of (id, action) to the tracking path, with the player's token when there is one;
+    // `answered` runs once the server answered or the request failed (at once when none is sent).
+    void CustomTrackAction(const std::string& id, const std::string& action,
+                           std::function<void()> answered = {});
     // Reports the pending reward code with isRewarded, then forgets the code.
     void SendRewardCallback(bool isRewarded);
 

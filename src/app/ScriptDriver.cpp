@@ -288,6 +288,9 @@ ScriptDriver::Outcome ScriptDriver::Step(const ScriptCommand& c) {
     if (n == "wait") {
         return ctx_.loop.GetClock().Now() - stepGame_ >= c.seconds ? Outcome{Outcome::Ok, {}} : Outcome{};
     }
+    // A script's frames run back to back, faster than real time; what the server times on its
+    // own clock (a watched video) needs real seconds.
+    if (n == "wait-real") return WallNow() - stepWall_ >= c.seconds ? Outcome{Outcome::Ok, {}} : Outcome{};
     if (n == "wait-layer") {
         NxSdk::NxLayer* top = lc ? lc->TopLayer() : nullptr;
         bool met = top && top->layerKey == c.args[0] && top->isLayerAnimOpenDone && lc->TopLayerReady();

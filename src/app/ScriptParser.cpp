@@ -29,6 +29,7 @@ constexpr CommandForm COMMAND_FORMS[] = {
     {"key", 1, 1, "key escape|enter|tab|backspace|delete|left|right|up|down|home|end"},
     {"solve", 0, 1, "solve [MOVES]"},
     {"wait", 1, 1, "wait SECONDS"},
+    {"wait-real", 1, 1, "wait-real SECONDS"},
     {"expect-text", 1, 1, "expect-text \"TEXT\""},
     {"expect-no-text", 1, 1, "expect-no-text \"TEXT\""},
     {"expect-layer", 1, 1, "expect-layer KEY"},
@@ -159,7 +160,7 @@ std::optional<std::vector<ScriptCommand>> ScriptParser::Parse(std::string_view t
             cmd.seconds = TAP_WAIT_SECONDS;
             if (cmd.args.size() == 2 && !ParseSeconds(cmd.args[1], cmd.seconds))
                 return fail("'" + cmd.args[1] + "' is not a number of seconds (0 to 3600)");
-        } else if (n == "wait") {
+        } else if (n == "wait" || n == "wait-real") {
             if (!ParseSeconds(cmd.args[0], cmd.seconds))
                 return fail("'" + cmd.args[0] + "' is not a number of seconds (0 to 3600)");
         } else if (n == "solve") {

@@ -90,8 +90,9 @@ TEST_F(LCustomAdsTest, ARewardedAdCountsDownBeforeItsCloseButtonAndPaysOnce) {
     app.TapNode(*Screen()->btCancel);
     app.Step();
     EXPECT_EQ(Screen(), nullptr);
-    EXPECT_EQ(heard, (Heard{{AdsCode::DAILYGIFT_X2, true}}));
+    // Paid once the backend has the close (Tracked waits for the answers).
     EXPECT_EQ(Tracked(), (std::vector<std::string>{"ad2:show", "ad2:close"}));
+    EXPECT_EQ(heard, (Heard{{AdsCode::DAILYGIFT_X2, true}}));
     for (const auto& s : backend.Requests("/ads/track"))
         EXPECT_EQ(s.authorization, token) << "the backend knows who watched";
     EXPECT_EQ(backend.Requests("/ads/custom").size(), 1u) << "closed, the slot is fetched again";

@@ -40,6 +40,8 @@ protected:
         ASSERT_TRUE(Screen()->btCancel->ActiveInHierarchy());
         app.TapNode(*Screen()->btCancel);
         app.Step();
+        // A rewarded close is reported once its tracking is answered.
+        ASSERT_TRUE(Settle());
     }
     void PassWaitingWindow() { app.Step(2); }
 };

@@ -49,6 +49,7 @@ TEST(ScriptParserTest, RejectsBadLinesNamingThem) {
         {"type \"a\"b\n", "1: a closing quote must end the argument"},
         {"wait soon\n", "1: 'soon' is not a number of seconds (0 to 3600)"},
         {"wait -1\n", "1: '-1' is not a number of seconds (0 to 3600)"},
+        {"wait-real 4000\n", "1: '4000' is not a number of seconds (0 to 3600)"},
         {"wait-layer L nan\n", "1: 'nan' is not a number of seconds (0 to 3600)"},
         {"solve 0\n", "1: '0' is not a number of moves (1 to 500)"},
         {"tap-point j2\n", "1: 'j2' is not a board point (a0 to i9)"},

@@ -113,8 +113,10 @@ protected:
                                                    const std::string& data, const std::string&) {
             answers.push_back({code, status, data});
         });
-        heardAds = world->Ads().AddListener(
-            [this](const std::string& code, bool rewarded) { rewards.emplace_back(code, rewarded); });
+        heardAds = world->Ads().AddListener([this](const std::string& code, bool rewarded) {
+            rewards.emplace_back(code, rewarded);
+            closesTrackedAtReward.push_back(Tracked("close"));
+        });
         ASSERT_TRUE(world->Scenes().LoadScene(vexaquz::SceneStart::SCENE_NAME));
         ASSERT_TRUE(Until([&] { return world->Scenes().ActiveSceneName() == "MainGame"; }));
         // The game signs a first guest in by itself: let that sign-in settle (its sequence waits
@@ -244,7 +246,10 @@ protected:
         app->TapNode(*Screen()->btCancel);
         app->Step();
         EXPECT_EQ(Screen(), nullptr);
+        ASSERT_TRUE(Until([&] { return !rewards.empty(); }));
         EXPECT_EQ(rewards, (std::vector<std::pair<std::string, bool>>{{AdsCode::DAILYGIFT_X2, true}}));
+        // The reward comes once the server holds the close: a claim sent on it is not refused.
+        EXPECT_EQ(closesTrackedAtReward, std::vector<int>{1});
         ASSERT_TRUE(Until([&] { return Tracked("show") == 1 && Tracked("close") == 1; }))
             << "the show and the close are tracked with the player";
     }
@@ -257,6 +262,7 @@ protected:
     vx::Connection heardWeb, heardAds;
     std::vector<Answer> answers;
     std::vector<std::pair<std::string, bool>> rewards;
+    std::vector<int> closesTrackedAtReward;  // the server's close records when each reward came
     std::int64_t userId = 0;
 };
 
