@@ -227,9 +227,9 @@ Reply AccountApi::LinkLogin(const ApiCall& call, const LoginLink& link) {
     auto& st = c->Query(link.selectSql, call.UserId());
     const int64_t current = st.Next() && !st.IsNull(0) ? st.Int(0) : 0;
     st.Bind();
-    const std::string alreadyLinked = "A " + name + " account is already linked.";
+    const Reply alreadyLinked = Reply::Fail("A {0} account is already linked.", {name});
     if (*flag == 1 && call.Has("r_password")) {  // create the login and link it
-        if (current != 0) return Reply::Fail(alreadyLinked);
+        if (current != 0) return alreadyLinked;
         const std::string email = link.needsEmailAndCaptcha ? call.Text("email") : "";
         if (auto e = AccountStore::CheckUsername(username); !e.empty()) return Reply::Fail(e);
         if (auto e = AccountStore::CheckPassword(password); !e.empty()) return Reply::Fail(e);
@@ -256,12 +256,12 @@ Reply AccountApi::LinkLogin(const ApiCall& call, const LoginLink& link) {
     Transaction tx(*c);
     if (*flag == 1) {
         if (current == login) return Reply::OkText("");
-        if (current != 0) return Reply::Fail(alreadyLinked);
+        if (current != 0) return alreadyLinked;
         if (ctx_.accounts.LinkedUser(*c, link.kind, login) != 0)
-            return Reply::Fail("This " + name + " account belongs to another player.");
+            return Reply::Fail("This {0} account belongs to another player.", {name});
         c->Query(link.setSql, login, call.UserId()).Run();
     } else {
-        if (current != login) return Reply::Fail("This " + name + " account is not linked to you.");
+        if (current != login) return Reply::Fail("This {0} account is not linked to you.", {name});
         if (ctx_.accounts.SignInKinds(*c, call.UserId()) <= 1) return Reply::Fail(kLastWayIn);
         c->Query(link.clearSql, call.UserId()).Run();
     }

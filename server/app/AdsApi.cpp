@@ -65,7 +65,7 @@ void AdsApi::Fetch(const httplib::Request& req, httplib::Response& res) {
         j["time_close"] = std::to_string(ad.timeClose);
         reply = Reply::Ok(j);
     }
-    res.set_content(reply.body, "application/json; charset=utf-8");
+    reply.Write(req, res, &ctx_.messages);
 }
 
 void AdsApi::Track(const httplib::Request& req, httplib::Response& res) {
@@ -100,7 +100,7 @@ void AdsApi::Track(const httplib::Request& req, httplib::Response& res) {
         LogError(std::string("ad event failed: ") + e.what());
         reply = Reply::Fail("the server could not complete the request, please try again");
     }
-    res.set_content(reply.body, "application/json; charset=utf-8");
+    reply.Write(req, res, &ctx_.messages);
 }
 
 }  // namespace vexaquz::server

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/MessageCatalogue.h"
 #include "app/ServerLog.h"
 #include "app/TokenService.h"
 #include "common/NxUtf8.h"
@@ -26,19 +27,55 @@ Reply Reply::OkText(const std::string& data) {
     env["error"] = 0;
     env["msg"] = "";
     env["data"] = data;
-    return Reply{env.dump(-1, ' ', false, kReplace)};
+    return Raw(env.dump(-1, ' ', false, kReplace));
 }
 
 Reply Reply::Fail(const std::string& msg, int error) {
-    ojson env;
-    env["error"] = error == 0 ? 1 : error;
-    env["msg"] = msg;
-    env["data"] = "";
-    return Reply{env.dump(-1, ' ', false, kReplace)};
+    return Fail(msg, {}, error);
+}
+
+Reply Reply::Fail(const std::string& msg, std::vector<std::string> args, int error) {
+    Reply r;
+    r.shape = Shape::ENVELOPE_FAIL;
+    r.error = error == 0 ? 1 : error;
+    r.text = msg;
+    r.args = std::move(args);
+    return r;
+}
+
+Reply Reply::MakerMessage(const std::string& msg, std::vector<std::string> args) {
+    Reply r;
+    r.shape = Shape::MAKER_MESSAGE;
+    r.text = msg;
+    r.args = std::move(args);
+    return r;
 }
 
 Reply Reply::Denied() {
-    return Reply{R"({"Message":"Authorization has been denied for this request."})"};
+    return Raw(R"({"Message":"Authorization has been denied for this request."})");
+}
+
+std::string Reply::Body(const MessageCatalogue* messages, const std::string& language) const {
+    if (shape == Shape::READY) return body;
+    const std::string msg =
+        messages ? messages->Translate(text, language, args) : MessageCatalogue::Format(text, args);
+    ojson j;
+    if (shape == Shape::MAKER_MESSAGE) {
+        j["Message"] = msg;
+    } else {
+        j["error"] = error;
+        j["msg"] = msg;
+        j["data"] = "";
+    }
+    return j.dump(-1, ' ', false, kReplace);
+}
+
+void Reply::Write(const httplib::Request& req, httplib::Response& res,
+                  const MessageCatalogue* messages) const {
+    const std::string language =
+        shape == Shape::READY ? std::string(MessageCatalogue::FALLBACK)
+                              : MessageCatalogue::ChooseLanguage(req.get_header_value("Accept-Language"));
+    res.set_content(Body(messages, language), "application/json; charset=utf-8");
 }
 
 namespace {
@@ -104,17 +141,15 @@ void ApiRouter::Dispatch(const httplib::Request& req, httplib::Response& res, bo
             reply = Reply::Fail("unknown call");
         } else if ((it->second.method == Method::GET && isPost) ||
                    (it->second.method == Method::POST && !isPost)) {
-            reply = Reply::Fail(std::string("this call expects ") + (isPost ? "GET" : "POST"));
+            reply = Reply::Fail(isPost ? "this call expects GET" : "this call expects POST");
         } else {
             // Every text field is refused at the door unless it is UTF-8: a stored byte that is
             // not would spoil each answer that lists it.
             for (const auto& [name, value] : req.params)
                 if (!NxSdk::NxUtf8::IsValid(name) || !NxSdk::NxUtf8::IsValid(value)) {
-                    res.set_content(
-                        Reply::Fail("The field \"" + NxSdk::NxUtf8::Encode(NxSdk::NxUtf8::Decode(name)) +
-                                    "\" is not UTF-8 text.")
-                            .body,
-                        "application/json; charset=utf-8");
+                    Reply::Fail("The field \"{0}\" is not UTF-8 text.",
+                                {NxSdk::NxUtf8::Encode(NxSdk::NxUtf8::Decode(name))})
+                        .Write(req, res, messages_);
                     return;
                 }
             const int64_t now = now_();
@@ -122,7 +157,7 @@ void ApiRouter::Dispatch(const httplib::Request& req, httplib::Response& res, bo
             if (it->second.access == Access::PLAYER) {
                 user = tokens_.Check(req.get_header_value("Authorization"), now);
                 if (user == 0) {
-                    res.set_content(Reply::Denied().body, "application/json; charset=utf-8");
+                    Reply::Denied().Write(req, res, messages_);
                     return;
                 }
             }
@@ -132,7 +167,7 @@ void ApiRouter::Dispatch(const httplib::Request& req, httplib::Response& res, bo
         LogError(std::string("call failed: ") + e.what());
         reply = Reply::Fail("the server could not complete the request, please try again");
     }
-    res.set_content(reply.body, "application/json; charset=utf-8");
+    reply.Write(req, res, messages_);
 }
 
 }  // namespace vexaquz::server

@@ -8,22 +8,43 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vexaquz::server {
 
 class TokenService;
+class MessageCatalogue;
 
 // What a call answers: the backend envelope {"error","msg","data"} with the payload as a JSON
-// string, or a body of the maker's account service ({"Message":...}) sent as is.
+// string, or a body of the maker's account service ({"Message":...}). A refusal keeps its English
+// text apart until Write, which puts it in the caller's language.
 struct Reply {
-    std::string body;
+    enum class Shape { READY, ENVELOPE_FAIL, MAKER_MESSAGE };
+    std::string body;  // READY: sent as is
+    Shape shape = Shape::READY;
+    int error = 0;
+    std::string text;               // English, the catalogue's key; "{0}"... mark the args
+    std::vector<std::string> args;  // the variable parts, never translated
 
     static Reply Ok(const nlohmann::ordered_json& payload);
     static Reply OkText(const std::string& data);  // payload already as text (may be empty)
     static Reply Fail(const std::string& msg, int error = 1);
-    static Reply Raw(std::string body) { return Reply{std::move(body)}; }
-    // The sentence the client recognises as a refused token (it then signs the player out).
+    static Reply Fail(const std::string& msg, std::vector<std::string> args, int error = 1);
+    // {"Message": text} of the maker's account service, translated like a refusal.
+    static Reply MakerMessage(const std::string& msg, std::vector<std::string> args = {});
+    static Reply Raw(std::string body) {
+        Reply r;
+        r.body = std::move(body);
+        return r;
+    }
+    // The sentence the client recognises as a refused token (it then signs the player out);
+    // never translated.
     static Reply Denied();
+
+    // The body in `language` (one of MessageCatalogue::LANGUAGES); a null catalogue keeps English.
+    std::string Body(const MessageCatalogue* messages, const std::string& language) const;
+    // Sends the body in the language the request's Accept-Language asks for.
+    void Write(const httplib::Request& req, httplib::Response& res, const MessageCatalogue* messages) const;
 };
 
 // One backend call as a handler sees it: the form or query fields, the caller and the time.
@@ -57,7 +78,9 @@ public:
     enum class Access { PUBLIC, PLAYER };
     using Handler = std::function<Reply(const ApiCall&)>;
 
-    ApiRouter(TokenService& tokens, std::function<int64_t()> now) : tokens_(tokens), now_(std::move(now)) {}
+    // `messages` (may be null: English) translates the refusals; it outlives the router.
+    ApiRouter(TokenService& tokens, std::function<int64_t()> now, const MessageCatalogue* messages = nullptr)
+        : tokens_(tokens), now_(std::move(now)), messages_(messages) {}
 
     void Add(const std::string& key, Method method, Access access, Handler handler);
     void Mount(httplib::Server& server, const std::string& basePath);
@@ -74,6 +97,7 @@ private:
 
     TokenService& tokens_;
     std::function<int64_t()> now_;
+    const MessageCatalogue* messages_;
     std::unordered_map<std::string, Route> routes_;
 };
 

@@ -184,7 +184,7 @@ Reply EventApi::LevelReceive(const ApiCall& call) {
     auto c = ctx_.db.Acquire();
     Transaction tx(*c);
     if (ctx_.catalogue.LevelOf(ctx_.players.Exp(*c, call.UserId())) < gift->level)
-        return Reply::Fail("Reach level " + std::to_string(gift->level) + " to claim this gift.");
+        return Reply::Fail("Reach level {0} to claim this gift.", {std::to_string(gift->level)});
     c->Query("INSERT OR IGNORE INTO level_claims(user_id, level, claimed_at) VALUES(?,?,?)", call.UserId(),
              gift->level, call.Now())
         .Run();

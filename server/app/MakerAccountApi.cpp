@@ -31,9 +31,9 @@ std::string Lower(std::string s) {
 }  // namespace
 
 Reply MakerAccountApi::Message(const std::string& message) {
-    ojson j;
-    j["Message"] = message;
-    return Reply::Raw(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // The client matches the success sentence by its text: it stays as it is in every language.
+    if (message == kSuccess) return Reply::Raw(R"({"Message":"Success"})");
+    return Reply::MakerMessage(message);
 }
 
 void MakerAccountApi::Register(ApiRouter& r) {

@@ -14,6 +14,7 @@
 #include "app/EventApi.h"
 #include "app/GameCatalogue.h"
 #include "app/MakerAccountApi.h"
+#include "app/MessageCatalogue.h"
 #include "app/PlayerStore.h"
 #include "app/PuzzleApi.h"
 #include "app/RateLimiter.h"
@@ -94,6 +95,7 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
     analysisSecret_ = ResolveAnalysisSecret(config_);
     db_ = std::make_unique<Database>(config_.dataDir + "/vexaquz.db");
     catalogue_ = std::make_unique<GameCatalogue>(config_.seedDir, config_.puzzleFile);
+    messages_ = std::make_unique<MessageCatalogue>(config_.seedDir + "/messages.json");
     players_ = std::make_unique<PlayerStore>(*catalogue_, clock_);
     CheckSeedRewards(*catalogue_, *players_);
     if (!config_.sendMail.empty()) SendMailToEveryone(*db_, *players_, config_.sendMail, clock_.Now());
@@ -109,10 +111,11 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
         std::make_unique<RateLimiter>(config_.signInFailuresPerAddress, window, true, db_.get(), "address");
     resetLimiter_ = std::make_unique<RateLimiter>(3, 3600, false, db_.get(), "reset");
     codeLimiter_ = std::make_unique<RateLimiter>(10, 3600, false, db_.get(), "code");
-    ctx_ = std::make_unique<ServerContext>(ServerContext{config_, clock_, *db_, *catalogue_, *players_,
-                                                         *tokens_, *accounts_, *captchas_, *accountLimiter_,
-                                                         *addressLimiter_, *resetLimiter_, *codeLimiter_});
-    router_ = std::make_unique<ApiRouter>(*tokens_, [this] { return clock_.Now(); });
+    ctx_ = std::make_unique<ServerContext>(
+        ServerContext{config_, clock_, *db_, *catalogue_, *players_, *tokens_, *accounts_, *captchas_,
+                      *accountLimiter_, *addressLimiter_, *resetLimiter_, *codeLimiter_, *messages_});
+    router_ = std::make_unique<ApiRouter>(
+        *tokens_, [this] { return clock_.Now(); }, messages_.get());
 
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         try {
@@ -133,6 +136,7 @@ ServerApp::ServerApp(ServerConfig config, ServerClock::Source clockSource)
                  "cannot start against this server; pass --storage-dir with the drawn bundles");
     else
         LogInfo("storage: " + std::to_string(bundles) + " asset bundles from " + config_.storageDir);
+    LogInfo("messages: " + std::to_string(messages_->Size()) + " from " + messages_->Source());
     LogInfo("puzzles: " + std::to_string(catalogue_->Puzzles().size()) + " from " +
             catalogue_->PuzzleSource());
 }

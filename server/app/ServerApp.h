@@ -14,6 +14,7 @@ namespace vexaquz::server {
 
 class Database;
 class GameCatalogue;
+class MessageCatalogue;
 class PlayerStore;
 class TokenService;
 class AccountStore;
@@ -60,6 +61,7 @@ private:
     std::string analysisSecret_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<GameCatalogue> catalogue_;
+    std::unique_ptr<MessageCatalogue> messages_;
     std::unique_ptr<PlayerStore> players_;
     std::unique_ptr<TokenService> tokens_;
     std::unique_ptr<AccountStore> accounts_;

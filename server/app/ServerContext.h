@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/GameCatalogue.h"
+#include "app/MessageCatalogue.h"
 #include "app/PlayerStore.h"
 #include "app/RateLimiter.h"
 #include "app/ServerClock.h"
@@ -25,8 +26,9 @@ struct ServerContext {
     CaptchaStore& captchas;
     RateLimiter& accountLimiter;
     RateLimiter& addressLimiter;
-    RateLimiter& resetLimiter;  // reset mails asked for, per account and per address
-    RateLimiter& codeLimiter;   // wrong reset codes, per account and per address, across codes
+    RateLimiter& resetLimiter;         // reset mails asked for, per account and per address
+    RateLimiter& codeLimiter;          // wrong reset codes, per account and per address, across codes
+    const MessageCatalogue& messages;  // the refusals in the caller's language
 };
 
 }  // namespace vexaquz::server

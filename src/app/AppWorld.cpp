@@ -171,6 +171,7 @@ AppWorld::AppWorld(vx::SdlRuntime& runtime, const AppOptions& options) : runtime
 
     web_ = std::make_unique<NxSdk::WebService::NxWebServiceController>(*http_, runtime.GetClock(),
                                                                        presenter_.get());
+    web_->SetLanguageSource([] { return NxSdk::NxLanguage::CurrentLanguageCode(); });
     GameWebService::Settings webSettings;
     webSettings.defaultApi = GameWebService::ReadDefaultApi(shipped.string());
     webSettings.platform = gameConfig_->PlatformLogin();

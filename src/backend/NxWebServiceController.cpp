@@ -18,6 +18,14 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A language tag fit for a header: letters, digits and '-' only, so no stored code can break it.
+bool IsHeaderToken(std::string_view text) {
+    if (text.empty() || text.size() > 35) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
 // Callbacks of other parts run inside a completion; one that throws must not cost the listeners
 // their outcome.
 void EmitSafely(vx::Signal<>& signal, const char* what) {
@@ -125,6 +133,9 @@ void NxWebServiceController::Send(const std::string& code, vx::HttpRequest reque
     request.timeout = timeOut_;
     // The HTTP client always sends an empty "Expect", so no 100-continue handshake takes place.
     if (!token_.empty()) request.headers.emplace_back("Authorization", token_);
+    if (languageSource_)
+        if (std::string language = languageSource_(); IsHeaderToken(language))
+            request.headers.emplace_back("Accept-Language", std::move(language));
     vx::LogDebug(TAG, "send '" + code + "'");
     http_.Send(std::move(request), lifetime_, [this, code, isData](const vx::HttpResponse& response) {
         if (response.ok) {

@@ -73,6 +73,10 @@ public:
     void SetToken(std::string tk) { token_ = std::move(tk); }
     bool HasToken() const { return !token_.empty(); }
     const std::string& Token() const { return token_; }
+    // The player's current language code ("vi", "en", "zh-CN", "zh-TW"), asked for at each
+    // request and sent as "Accept-Language" so the server words its refusals in it; none is
+    // sent while the source is unset or answers empty.
+    void SetLanguageSource(std::function<std::string()> source) { languageSource_ = std::move(source); }
 
     void SetLastTimeInternetError() { lastTimeInternetError_ = clock_.Now(); }
     void ResetLastTimeInternetError() { lastTimeInternetError_.reset(); }
@@ -106,6 +110,7 @@ private:
     NxWebServicePresenter* presenter_;
     std::string domain_ = DEFAULT_DOMAIN;
     std::string token_;
+    std::function<std::string()> languageSource_;
     std::unordered_map<std::string, std::string> apiLists_;
     std::vector<std::string> ignoreCodes_;
     std::optional<double> lastTimeInternetError_;  // clock seconds; none recorded yet

@@ -118,6 +118,36 @@ TEST_F(NxWebServiceControllerTest, TokenHeaderOnlyWhileSet) {
     EXPECT_FALSE(requests[2].hasAuthorization);
 }
 
+// The server words its refusals in the player's language: every request, GET or POST, relative or
+// absolute, carries the code the source gives at sending time; none while there is no usable one.
+TEST_F(NxWebServiceControllerTest, EveryRequestCarriesTheCurrentLanguage) {
+    Get("a");
+    std::string language = "vi";
+    controller.SetLanguageSource([&language] { return language; });
+    Get("a", "?page=0");
+    Post("b", {{"x", "1"}});
+    language = "zh-TW";
+    controller.SetToken("tok");
+    Get("abs");
+    Post("missing");
+    language = "";
+    Get("a");
+    language = "vi\r\nX-Injected: 1";  // a stored code is outside input too
+    Get("a");
+
+    const auto requests = backend.Requests();
+    ASSERT_EQ(requests.size(), 7u);
+    EXPECT_FALSE(requests[0].hasAcceptLanguage);
+    for (size_t i : {1u, 2u})
+        EXPECT_EQ(requests[i].acceptLanguage, "vi") << i;
+    for (size_t i : {3u, 4u}) {
+        EXPECT_EQ(requests[i].acceptLanguage, "zh-TW") << i;
+        EXPECT_EQ(requests[i].authorization, "tok") << i;
+    }
+    EXPECT_FALSE(requests[5].hasAcceptLanguage);
+    EXPECT_FALSE(requests[6].hasAcceptLanguage);
+}
+
 TEST(NxWebServiceControllerCheckError, FirstMatchDecides) {
     struct Case {
         const char* body;

@@ -62,6 +62,8 @@ struct RecordedRequest {
     std::string body;
     bool hasAuthorization = false;
     std::string authorization;
+    bool hasAcceptLanguage = false;
+    std::string acceptLanguage;
     bool hasExpect = false;
     std::map<std::string, std::string> params;  // as the server decoded them (query or form)
     Fields Query() const {
@@ -91,6 +93,8 @@ public:
             r.body = req.body;
             r.hasAuthorization = req.has_header("Authorization");
             r.authorization = req.get_header_value("Authorization");
+            r.hasAcceptLanguage = req.has_header("Accept-Language");
+            r.acceptLanguage = req.get_header_value("Accept-Language");
             r.hasExpect = req.has_header("Expect") && !req.get_header_value("Expect").empty();
             for (const auto& [name, value] : req.params)
                 r.params.emplace(name, value);
