@@ -163,7 +163,7 @@ Static storage, game backend and account service for VexaQuz on one HTTP port.
   --host ADDR              address to bind (default 127.0.0.1)
   --data-dir DIR           database, secrets and mail outbox (default $XDG_DATA_HOME/vexaquz-server)
   --config FILE            JSON config file; its members are these options in camelCase
-  --seed-dir DIR           shop, events, game configuration and art (default <data>/server)
+  --seed-dir DIR           shop, events, game configuration, messages and art (default <data>/server)
   --puzzles FILE           puzzle catalogue (default <data>/puzzles/puzzles.json)
   --storage-dir DIR        files served under /storage: asset bundles, pictures (default
                            <data>/storage, the drawn bundles)
