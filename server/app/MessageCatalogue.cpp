@@ -15,17 +15,27 @@ namespace {
 
 using json = nlohmann::json;
 
+// The mark "{N}" (N of one or two digits) starting at text[i]: its closing brace's index with *n
+// set, or npos.
+size_t MarkAt(const std::string& text, size_t i, size_t* n) {
+    if (text[i] != '{') return std::string::npos;
+    size_t j = i + 1;
+    while (j < text.size() && j - i <= 2 && std::isdigit(static_cast<unsigned char>(text[j])))
+        ++j;
+    if (j == i + 1 || j >= text.size() || text[j] != '}') return std::string::npos;
+    *n = std::stoul(text.substr(i + 1, j - i - 1));
+    return j;
+}
+
 // The "{N}" marks a text holds, as numbers.
-std::multiset<int> Marks(const std::string& text) {
-    std::multiset<int> marks;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '{') continue;
-        size_t j = i + 1;
-        while (j < text.size() && j - i <= 2 && std::isdigit(static_cast<unsigned char>(text[j])))
-            ++j;
-        if (j > i + 1 && j < text.size() && text[j] == '}')
-            marks.insert(std::stoi(text.substr(i + 1, j - i - 1)));
-    }
+std::multiset<size_t> Marks(const std::string& text) {
+    std::multiset<size_t> marks;
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (const size_t end = MarkAt(text, i, &n); end != std::string::npos) {
+            marks.insert(n);
+            i = end;
+        }
     return marks;
 }
 
@@ -136,19 +146,12 @@ std::string MessageCatalogue::Format(const std::string& text, const std::vector<
     if (args.empty()) return text;
     std::string out;
     out.reserve(text.size());
+    size_t n = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '{') {
-            size_t j = i + 1;
-            while (j < text.size() && j - i <= 2 && std::isdigit(static_cast<unsigned char>(text[j])))
-                ++j;
-            if (j > i + 1 && j < text.size() && text[j] == '}') {
-                const size_t n = std::stoul(text.substr(i + 1, j - i - 1));
-                if (n < args.size()) {
-                    out += args[n];
-                    i = j;
-                    continue;
-                }
-            }
+        if (const size_t end = MarkAt(text, i, &n); end != std::string::npos && n < args.size()) {
+            out += args[n];
+            i = end;
+            continue;
         }
         out.push_back(text[i]);
     }
