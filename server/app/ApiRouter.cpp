@@ -40,6 +40,7 @@ Reply Reply::Fail(const std::string& msg, std::vector<std::string> args, int err
     r.error = error == 0 ? 1 : error;
     r.text = msg;
     r.args = std::move(args);
+    r.body = r.Body(nullptr, MessageCatalogue::FALLBACK);
     return r;
 }
 
@@ -48,6 +49,7 @@ Reply Reply::MakerMessage(const std::string& msg, std::vector<std::string> args)
     r.shape = Shape::MAKER_MESSAGE;
     r.text = msg;
     r.args = std::move(args);
+    r.body = r.Body(nullptr, MessageCatalogue::FALLBACK);
     return r;
 }
 

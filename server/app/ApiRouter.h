@@ -20,7 +20,7 @@ class MessageCatalogue;
 // text apart until Write, which puts it in the caller's language.
 struct Reply {
     enum class Shape { READY, ENVELOPE_FAIL, MAKER_MESSAGE };
-    std::string body;  // READY: sent as is
+    std::string body;  // as sent by Write for READY; the English form of a refusal otherwise
     Shape shape = Shape::READY;
     int error = 0;
     std::string text;               // English, the catalogue's key; "{0}"... mark the args
