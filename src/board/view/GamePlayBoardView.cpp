@@ -35,14 +35,11 @@ void ShowSprite(vx::ImageNode& image, const NxSdk::NxSprite& sprite) {
 
 NxSdk::NxText& AddLabel(vx::Node& parent, const char* name, vx::Vec2 position, vx::Vec2 size, float fontSize,
                         const char* font) {
-    auto& label = parent.Add<NxSdk::NxText>(name);
+    // White until the board style gives the labels its colour.
+    auto& label = NxSdk::NxText::AddCentered(parent, name, fontSize, vx::Color::White(), false);
     label.SetPosition(position);
     label.SetSize(size);
     label.SetFont(font);
-    label.SetFontSize(fontSize);
-    label.SetAlign(vx::TextAlign::Center);
-    label.SetVAlign(vx::TextVAlign::Middle);
-    label.SetRichText(false);
     return label;
 }
 
